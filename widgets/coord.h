@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "widgets/term/events.h"
+
+namespace widgets {
+
+class Widget;
+class TermScreen;
+
+// A cell position (column X, row Y) or a size (width X, height Y).
+struct Coord {
+  std::int64_t X = 0;
+  std::int64_t Y = 0;
+
+  constexpr Coord Add(Coord o) const { return {X + o.X, Y + o.Y}; }
+  // A size event of width X and height Y, stamped with the current time.
+  SizeEvent ResizeEvent() const;
+  // Draws `w` as if its position were relative to this point, then puts its
+  // position back: containers draw their children through it.
+  void DrawOffset(Widget& w, TermScreen& screen) const;
+
+  constexpr bool operator==(const Coord&) const = default;
+};
+
+}  // namespace widgets

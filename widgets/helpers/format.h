@@ -1,0 +1,69 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+namespace widgets::helpers {
+
+// One argument of a printf-style format, keeping the kind of value it came
+// from so that a verb that does not fit can be reported instead of guessed.
+// Text arguments are viewed, not copied: a FormatArg lives only as long as
+// the call that formats it.
+class FormatArg {
+ public:
+  struct Pointer {
+    const void* p;
+  };
+  using Value = std::variant<bool, std::int64_t, std::uint64_t, double, char32_t, std::string_view,
+                             Pointer>;
+
+  FormatArg(bool v) : value_(v) {}
+  FormatArg(char v) : value_(static_cast<char32_t>(static_cast<unsigned char>(v))) {}
+  FormatArg(char32_t v) : value_(v) {}
+  template <std::signed_integral T>
+    requires(!std::same_as<T, char> && !std::same_as<T, bool>)
+  FormatArg(T v) : value_(static_cast<std::int64_t>(v)) {}
+  template <std::unsigned_integral T>
+    requires(!std::same_as<T, bool> && !std::same_as<T, char32_t> && !std::same_as<T, char>)
+  FormatArg(T v) : value_(static_cast<std::uint64_t>(v)) {}
+  FormatArg(double v) : value_(v) {}
+  FormatArg(float v) : value_(static_cast<double>(v)) {}
+  FormatArg(std::string_view v) : value_(v) {}
+  FormatArg(const std::string& v) : value_(std::string_view(v)) {}
+  FormatArg(const char* v) : value_(v ? std::string_view(v) : std::string_view("<nil>")) {}
+  FormatArg(const void* v) : value_(Pointer{v}) {}
+  FormatArg(std::nullptr_t) : value_(Pointer{nullptr}) {}
+
+  const Value& value() const { return value_; }
+  // The kind's name as it appears in a mismatch marker: "bool", "int", ...
+  std::string_view TypeName() const;
+
+ private:
+  Value value_;
+};
+
+using FormatArgs = std::span<const FormatArg>;
+
+// Formats in the printf manner. Verbs: %v (any value), %s %q (text), %d %i
+// %u (integers), %x %X %o %b (integers, text as hex for %x/%X), %c (a
+// character), %f %F %e %E %g %G (floating point), %t (bool), %p (pointer),
+// %%. Flags '-', '+', ' ', '0', '#', a width and a precision (digits or '*').
+// Never throws, never hands the format to the C library. Faults show in the
+// text: "%!d(string=abc)" for a verb that does not fit its argument,
+// "%!s(MISSING)" for a missing argument, "%!(EXTRA int=3)" for extra ones,
+// "%!z(BADVERB)"-style for an unknown verb and "%!(NOVERB)" for a lone '%'.
+std::string Sprintf(std::string_view format, FormatArgs args) noexcept;
+
+template <class... Args>
+std::string Format(std::string_view format, const Args&... args) noexcept {
+  const FormatArg list[] = {FormatArg(args)..., FormatArg(false)};
+  return Sprintf(format, FormatArgs(list, sizeof...(Args)));
+}
+
+}  // namespace widgets::helpers

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "widgets/helpers/format.h"
+
+namespace widgets {
+
+// A logger: a printf-style format and its arguments, whatever their types.
+using LogFunc = std::function<void(std::string_view format, helpers::FormatArgs args)>;
+
+// Calls `logger` with the format and arguments; does nothing when it is unset.
+template <class... Args>
+void LogTo(const LogFunc& logger, std::string_view format, const Args&... args) {
+  if (!logger) return;
+  const helpers::FormatArg list[] = {helpers::FormatArg(args)..., helpers::FormatArg(false)};
+  logger(format, helpers::FormatArgs(list, sizeof...(Args)));
+}
+
+}  // namespace widgets

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "widgets/term/term_screen.h"
+
+namespace widgets {
+
+// One cell of a surface: a character and its style.
+struct Cell {
+  char32_t ch = U' ';
+  CellStyle style{};
+  bool operator==(const Cell&) const = default;
+};
+
+// A surface held in memory, for tests, benchmarks and headless use. It keeps
+// the grid that WriteCell fills; events are fed by the caller and NextEvent
+// never waits: with an empty queue it gives no event.
+class MemoryScreen : public TermScreen {
+ public:
+  MemoryScreen(std::int64_t width, std::int64_t height);
+
+  std::optional<ScreenError> Begin() override;
+  void End() override;
+  void SetDefaultStyle(CellStyle style) override;
+  void ClearCells() override;
+  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override;
+  void Present() override;
+  void Resync() override;
+  std::pair<std::int64_t, std::int64_t> Dimensions() const override;
+  Event NextEvent() override;
+
+  // The cell at (x, y); a blank in the default style outside the grid.
+  Cell At(std::int64_t x, std::int64_t y) const;
+  // Changes the grid's size (keeping what fits) and queues a SizeEvent.
+  void Resize(std::int64_t width, std::int64_t height);
+  // Queues an event; the Key forms build a KeyEvent stamped with now.
+  void PostEvent(Event ev);
+  void PostKey(KeyCode key, char32_t ch = 0, KeyMod mod = ModNone);
+  void PostRune(char32_t ch, KeyMod mod = ModNone);
+  std::size_t PendingEvents() const { return queue_.size(); }
+
+  // The characters of the rows y .. y+height-1, columns x .. x+width-1, one
+  // text line (UTF-8) per row. Cells outside the grid show as spaces.
+  std::vector<std::string> Dump(std::int64_t x, std::int64_t y, std::int64_t width,
+                                std::int64_t height) const;
+  // The whole grid as Dump gives it.
+  std::vector<std::string> Dump() const;
+  // Like Dump, with a marker before every run of cells whose style differs
+  // from the default: "{b}" bold, "{d}" dim, "{r}" reverse, "{i}" italic
+  // (combined in that order, e.g. "{br}"), "{}" back to the default style.
+  std::vector<std::string> DumpStyled(std::int64_t x, std::int64_t y, std::int64_t width,
+                                      std::int64_t height) const;
+
+  std::int64_t PresentCount() const { return presents_; }
+  std::int64_t ResyncCount() const { return resyncs_; }
+  bool Ended() const { return ended_; }
+
+ private:
+  bool Inside(std::int64_t x, std::int64_t y) const;
+
+  std::int64_t width_;
+  std::int64_t height_;
+  CellStyle defaultStyle_{};
+  std::vector<Cell> cells_;
+  std::deque<Event> queue_;
+  std::int64_t presents_ = 0;
+  std::int64_t resyncs_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace widgets

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "widgets/coord.h"
+#include "widgets/term/cell_style.h"
+#include "widgets/term/events.h"
+#include "widgets/term/term_screen.h"
+
+namespace widgets {
+
+// The contract of every widget and layout. Positions are relative to the
+// container; during Draw they are absolute (see Coord::DrawOffset).
+class Widget {
+ public:
+  Widget() = default;
+  // Widgets are bound into their own key maps and into their containers by
+  // address, so they stay where they were made.
+  Widget(const Widget&) = delete;
+  Widget& operator=(const Widget&) = delete;
+  virtual ~Widget() = default;
+
+  // Whether the widget has the keyboard focus.
+  virtual bool Active() const = 0;
+  // Draws the widget at its current position and size.
+  virtual void Draw(TermScreen& screen) = 0;
+  virtual bool Focusable() const = 0;
+  // Height in rows.
+  virtual std::int64_t GetH() const = 0;
+  // Position relative to the container.
+  virtual Coord GetPos() const = 0;
+  // Width in columns.
+  virtual std::int64_t GetW() const = 0;
+  virtual std::int64_t GetX() const = 0;
+  virtual std::int64_t GetY() const = 0;
+  // Offers a key; true when the widget consumed it.
+  virtual bool HandleKey(KeyEvent& ev) = 0;
+  // The event's size becomes the widget's; a container then lays out its children.
+  virtual void HandleResize(const SizeEvent& ev) = 0;
+  virtual void HandleTime(const TimeEvent& ev) = 0;
+  // The id given at initialisation.
+  virtual const std::string& Id() const = 0;
+  // Stores id and style and sets the widget's defaults.
+  virtual void Init(std::string_view id, CellStyle style) = 0;
+  virtual std::int64_t MinH() const = 0;
+  virtual std::int64_t MinW() const = 0;
+  // Gives or takes the keyboard focus; containers pass it on to their children.
+  virtual void SetActive(bool active) = 0;
+  virtual void SetH(std::int64_t h) = 0;
+  // Sets the position, relative to the container.
+  virtual void SetPos(Coord pos) = 0;
+  // Sets width (X) and height (Y).
+  virtual void SetSize(Coord size) = 0;
+  // Sets whether Tab may move the focus onto the widget.
+  virtual void SetTabbable(bool tabbable) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void SetW(std::int64_t w) = 0;
+  virtual void SetX(std::int64_t x) = 0;
+  virtual void SetY(std::int64_t y) = 0;
+  // Whether Tab may move the focus onto the widget.
+  virtual bool Tabbable() const = 0;
+  virtual bool Visible() const = 0;
+  // The size the widget would like.
+  virtual std::int64_t WantH() const = 0;
+  virtual std::int64_t WantW() const = 0;
+};
+
+// The state every widget shares and its plain accessors. Concrete widgets
+// derive from it and override what their behaviour changes.
+class WidgetBase : public Widget {
+ public:
+  bool Active() const override { return active; }
+  bool Focusable() const override { return focusable; }
+  std::int64_t GetH() const override { return h; }
+  Coord GetPos() const override { return {x, y}; }
+  std::int64_t GetW() const override { return w; }
+  std::int64_t GetX() const override { return x; }
+  std::int64_t GetY() const override { return y; }
+  void HandleResize(const SizeEvent& ev) override {
+    w = ev.width;
+    h = ev.height;
+  }
+  void HandleTime(const TimeEvent&) override {}
+  const std::string& Id() const override { return id; }
+  std::int64_t MinH() const override { return 0; }
+  std::int64_t MinW() const override { return 0; }
+  void SetActive(bool a) override { active = a; }
+  void SetH(std::int64_t v) override { h = v; }
+  void SetPos(Coord c) override {
+    x = c.X;
+    y = c.Y;
+  }
+  void SetSize(Coord c) override {
+    w = c.X;
+    h = c.Y;
+  }
+  void SetTabbable(bool t) override { tabbable = t; }
+  void SetVisible(bool v) override { visible = v; }
+  void SetW(std::int64_t v) override { w = v; }
+  void SetX(std::int64_t v) override { x = v; }
+  void SetY(std::int64_t v) override { y = v; }
+  bool Tabbable() const override { return tabbable; }
+  bool Visible() const override { return visible; }
+  std::int64_t WantH() const override { return h; }
+  std::int64_t WantW() const override { return w; }
+
+  CellStyle Style() const { return style; }
+
+ protected:
+  void InitBase(std::string_view newId, CellStyle newStyle) {
+    id = std::string(newId);
+    style = newStyle;
+  }
+
+  std::string id;
+  CellStyle style{};
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  std::int64_t w = 0;
+  std::int64_t h = 0;
+  bool active = false;
+  bool visible = false;
+  bool tabbable = false;
+  bool focusable = false;
+};
+
+}  // namespace widgets
