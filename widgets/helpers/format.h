@@ -20,18 +20,19 @@ class FormatArg {
   struct Pointer {
     const void* p;
   };
-  using Value = std::variant<bool, std::int64_t, std::uint64_t, double, char32_t, std::string_view,
-                             Pointer>;
+  using Value =
+      std::variant<bool, std::int64_t, std::uint64_t, double, char32_t, std::string_view, Pointer>;
 
   FormatArg(bool v) : value_(v) {}
   FormatArg(char v) : value_(static_cast<char32_t>(static_cast<unsigned char>(v))) {}
   FormatArg(char32_t v) : value_(v) {}
   template <std::signed_integral T>
-    requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-  FormatArg(T v) : value_(static_cast<std::int64_t>(v)) {}
+  requires(!std::same_as<T, char> && !std::same_as<T, bool>) FormatArg(T v)
+      : value_(static_cast<std::int64_t>(v)) {}
   template <std::unsigned_integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char32_t> && !std::same_as<T, char>)
-  FormatArg(T v) : value_(static_cast<std::uint64_t>(v)) {}
+  requires(!std::same_as<T, bool> && !std::same_as<T, char32_t> && !std::same_as<T, char>)
+      FormatArg(T v)
+      : value_(static_cast<std::uint64_t>(v)) {}
   FormatArg(double v) : value_(v) {}
   FormatArg(float v) : value_(static_cast<double>(v)) {}
   FormatArg(std::string_view v) : value_(v) {}

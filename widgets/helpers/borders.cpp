@@ -1,0 +1,87 @@
+#include "widgets/helpers/borders.h"
+
+#include <algorithm>
+#include <string>
+
+#include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/utf8.h"
+
+namespace widgets::helpers {
+
+namespace {
+
+// Right, bottom and left edges, then the corners NW, NE, SW, SE: the part of
+// a box that a title does not touch.
+void SidesAndCorners(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                     const BorderSet& b, CellStyle s, TermScreen& screen) {
+  Fill(x2, y1 + 1, x2, y2 - 1, b[BRD_E], s, screen);
+  Fill(x1 + 1, y2, x2 - 1, y2, b[BRD_S], s, screen);
+  Fill(x1, y1 + 1, x1, y2 - 1, b[BRD_W], s, screen);
+  screen.WriteCell(x1, y1, b[BRD_NW], s);
+  screen.WriteCell(x2, y1, b[BRD_NE], s);
+  screen.WriteCell(x1, y2, b[BRD_SW], s);
+  screen.WriteCell(x2, y2, b[BRD_SE], s);
+}
+
+void ClearInside(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, CellStyle s,
+                 TermScreen& screen) {
+  Fill(x1 + 1, y1 + 1, x2 - 1, y2 - 1, U' ', s, screen);
+}
+
+// The title as it fits the top edge: cut to room - 3 bytes plus "..." when
+// too long. Where even that does not fit (a box six columns wide or less) the
+// title is cut to the room itself, so that it never runs past the corner.
+std::string FitTitle(std::string_view ttl, std::int64_t room) {
+  const auto length = static_cast<std::int64_t>(ttl.size());
+  if (length <= room) return std::string(ttl);
+  if (room - 3 > 0) return std::string(ttl.substr(0, static_cast<std::size_t>(room - 3))) + "...";
+  return std::string(ttl.substr(0, static_cast<std::size_t>(std::max<std::int64_t>(room, 0))));
+}
+
+}  // namespace
+
+BorderSet ValidateBorder(std::span<const char32_t> border) {
+  BorderSet out(border.begin(), border.end());
+  if (out.size() < BRD_SLOTS) out.resize(BRD_SLOTS, U' ');
+  return out;
+}
+
+void Border(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+            std::span<const char32_t> border, CellStyle s, TermScreen& screen) {
+  const BorderSet b = ValidateBorder(border);
+  Fill(x1 + 1, y1, x2 - 1, y1, b[BRD_N], s, screen);
+  SidesAndCorners(x1, y1, x2, y2, b, s, screen);
+}
+
+void BorderFilled(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                  std::span<const char32_t> border, CellStyle s, TermScreen& screen) {
+  Border(x1, y1, x2, y2, border, s, screen);
+  ClearInside(x1, y1, x2, y2, s, screen);
+}
+
+void TitledBorder(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                  std::string_view ttl, std::span<const char32_t> border, CellStyle s,
+                  TermScreen& screen) {
+  if (ttl.empty()) {
+    Border(x1, y1, x2, y2, border, s, screen);
+    return;
+  }
+  const BorderSet b = ValidateBorder(border);
+  const std::string title = FitTitle(ttl, x2 - x1 - 2);
+  DrawText(x1 + 1, y1, title, s, screen);
+  const auto drawn = static_cast<std::int64_t>(CountChars(title));
+  // The edge resumes after the title; it never runs backwards over a title
+  // that was drawn, while a box too narrow for any of it gets the plain edge.
+  const std::int64_t from = x1 + 1 + drawn;
+  if (title.empty() || from <= x2 - 1) Fill(from, y1, x2 - 1, y1, b[BRD_N], s, screen);
+  SidesAndCorners(x1, y1, x2, y2, b, s, screen);
+}
+
+void TitledBorderFilled(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                        std::string_view ttl, std::span<const char32_t> border, CellStyle s,
+                        TermScreen& screen) {
+  TitledBorder(x1, y1, x2, y2, ttl, border, s, screen);
+  ClearInside(x1, y1, x2, y2, s, screen);
+}
+
+}  // namespace widgets::helpers

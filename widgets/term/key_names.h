@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "widgets/term/keys.h"
+
+namespace widgets {
+
+// The name of a named or control key ("Enter", "Ctrl-A", "F12"), or nothing
+// for the character key and codes without a name.
+std::optional<std::string_view> KeyName(KeyCode key);
+
+}  // namespace widgets
