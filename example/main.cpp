@@ -1,0 +1,16 @@
+// The demo: a menu bar, a list, two buttons and a console showing the trace
+// of the layouts. Ctrl-C or File > Exit ends it.
+#include "example/ui.h"
+
+int main() {
+  auto ui = demo::Ui::NewUi();
+  try {
+    ui->run();
+  } catch (...) {
+    // Give the terminal back before the failure is reported.
+    ui->cleanup();
+    throw;
+  }
+  ui->cleanup();
+  return 0;
+}
