@@ -9,66 +9,84 @@
 #include "widgets/term/events.h"
 #include "widgets/term/term_screen.h"
 
+/// @file
+/// The Widget contract and WidgetBase, the state every widget shares.
+
+/// Keyboard-driven widgets for full-screen text terminals: the Widget
+/// contract, the widgets and layouts, and the terminal surfaces they draw on.
 namespace widgets {
 
-// The contract of every widget and layout. Positions are relative to the
-// container; during Draw they are absolute (see Coord::DrawOffset).
+/// The contract of every widget and layout. Positions are relative to the
+/// container; during Draw they are absolute (see Coord::DrawOffset).
 class Widget {
  public:
   Widget() = default;
-  // Widgets are bound into their own key maps and into their containers by
-  // address, so they stay where they were made.
+  /// Not copyable: widgets are bound into their own key maps and into their
+  /// containers by address, so they stay where they were made.
   Widget(const Widget&) = delete;
   Widget& operator=(const Widget&) = delete;
   virtual ~Widget() = default;
 
-  // Whether the widget has the keyboard focus.
+  /// Whether the widget has the keyboard focus.
   virtual bool Active() const = 0;
-  // Draws the widget at its current position and size.
+  /// Draws the widget at its current position and size.
   virtual void Draw(TermScreen& screen) = 0;
+  /// Whether the widget can take the keyboard focus at all.
   virtual bool Focusable() const = 0;
-  // Height in rows.
+  /// Height in rows.
   virtual std::int64_t GetH() const = 0;
-  // Position relative to the container.
+  /// Position relative to the container.
   virtual Coord GetPos() const = 0;
-  // Width in columns.
+  /// Width in columns.
   virtual std::int64_t GetW() const = 0;
+  /// Column of the position, relative to the container.
   virtual std::int64_t GetX() const = 0;
+  /// Row of the position, relative to the container.
   virtual std::int64_t GetY() const = 0;
-  // Offers a key; true when the widget consumed it.
+  /// Offers a key; true when the widget consumed it.
   virtual bool HandleKey(KeyEvent& ev) = 0;
-  // The event's size becomes the widget's; a container then lays out its children.
+  /// The event's size becomes the widget's; a container then lays out its children.
   virtual void HandleResize(const SizeEvent& ev) = 0;
+  /// Offers a time event, for widgets that change with time.
   virtual void HandleTime(const TimeEvent& ev) = 0;
-  // The id given at initialisation.
+  /// The id given at initialisation.
   virtual const std::string& Id() const = 0;
-  // Stores id and style and sets the widget's defaults.
+  /// Stores id and style and sets the widget's defaults.
   virtual void Init(std::string_view id, CellStyle style) = 0;
+  /// The fewest rows the widget can be drawn in.
   virtual std::int64_t MinH() const = 0;
+  /// The fewest columns the widget can be drawn in.
   virtual std::int64_t MinW() const = 0;
-  // Gives or takes the keyboard focus; containers pass it on to their children.
+  /// Gives or takes the keyboard focus; containers pass it on to their children.
   virtual void SetActive(bool active) = 0;
+  /// Sets the height in rows.
   virtual void SetH(std::int64_t h) = 0;
-  // Sets the position, relative to the container.
+  /// Sets the position, relative to the container.
   virtual void SetPos(Coord pos) = 0;
-  // Sets width (X) and height (Y).
+  /// Sets width (X) and height (Y).
   virtual void SetSize(Coord size) = 0;
-  // Sets whether Tab may move the focus onto the widget.
+  /// Sets whether Tab may move the focus onto the widget.
   virtual void SetTabbable(bool tabbable) = 0;
+  /// Shows or hides the widget.
   virtual void SetVisible(bool visible) = 0;
+  /// Sets the width in columns.
   virtual void SetW(std::int64_t w) = 0;
+  /// Sets the column of the position, relative to the container.
   virtual void SetX(std::int64_t x) = 0;
+  /// Sets the row of the position, relative to the container.
   virtual void SetY(std::int64_t y) = 0;
-  // Whether Tab may move the focus onto the widget.
+  /// Whether Tab may move the focus onto the widget.
   virtual bool Tabbable() const = 0;
+  /// Whether the widget is shown.
   virtual bool Visible() const = 0;
-  // The size the widget would like.
+  /// The height the widget would like.
   virtual std::int64_t WantH() const = 0;
+  /// The width the widget would like.
   virtual std::int64_t WantW() const = 0;
 };
 
-// The state every widget shares and its plain accessors. Concrete widgets
-// derive from it and override what their behaviour changes.
+/// The state every widget shares and its plain accessors. Concrete widgets
+/// derive from it and override what their behaviour changes.
 class WidgetBase : public Widget {
  public:
   bool Active() const override { return active; }
@@ -106,24 +124,26 @@ class WidgetBase : public Widget {
   std::int64_t WantH() const override { return h; }
   std::int64_t WantW() const override { return w; }
 
+  /// The style given at initialisation.
   CellStyle Style() const { return style; }
 
  protected:
+  /// Stores id and style; what a widget's Init does first.
   void InitBase(std::string_view newId, CellStyle newStyle) {
     id = std::string(newId);
     style = newStyle;
   }
 
-  std::string id;
-  CellStyle style{};
-  std::int64_t x = 0;
-  std::int64_t y = 0;
-  std::int64_t w = 0;
-  std::int64_t h = 0;
-  bool active = false;
-  bool visible = false;
-  bool tabbable = false;
-  bool focusable = false;
+  std::string id;          ///< The id given at initialisation.
+  CellStyle style{};       ///< The style given at initialisation.
+  std::int64_t x = 0;      ///< Column, relative to the container.
+  std::int64_t y = 0;      ///< Row, relative to the container.
+  std::int64_t w = 0;      ///< Width in columns.
+  std::int64_t h = 0;      ///< Height in rows.
+  bool active = false;     ///< Has the keyboard focus.
+  bool visible = false;    ///< Is shown.
+  bool tabbable = false;   ///< Tab may move the focus onto it.
+  bool focusable = false;  ///< Can take the focus at all.
 };
 
 }  // namespace widgets

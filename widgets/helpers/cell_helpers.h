@@ -6,15 +6,18 @@
 #include "widgets/term/cell_style.h"
 #include "widgets/term/term_screen.h"
 
+/// @file
+/// Filling cells and writing text into a row.
+
 namespace widgets::helpers {
 
-// Puts `r` into every cell between the two corners, both included; the
-// corners may come in either order.
+/// Puts `r` into every cell between the two corners, both included; the
+/// corners may come in either order.
 void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, char32_t r,
           CellStyle style, TermScreen& screen);
 
-// Writes the characters of `text` into consecutive cells of row y from
-// column x, one cell per character.
+/// Writes the characters of `text` into consecutive cells of row y from
+/// column x, one cell per character.
 void DrawText(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style,
               TermScreen& screen);
 

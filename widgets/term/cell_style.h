@@ -2,39 +2,53 @@
 
 #include <cstdint>
 
+/// @file
+/// CellStyle: colours and attributes of a cell.
+
 namespace widgets {
 
-// A terminal colour: -1 is the terminal's default, 0..255 the palette.
+/// A terminal colour: -1 is the terminal's default, 0..255 the palette.
 using Color = std::int32_t;
-inline constexpr Color ColorDefault = -1;
+inline constexpr Color ColorDefault = -1;  ///< The terminal's default colour.
 
-// Attribute bits of a CellStyle.
+/// Attribute bits of a CellStyle.
 using AttrMask = std::uint16_t;
-inline constexpr AttrMask AttrNone = 0;
-inline constexpr AttrMask AttrBold = 1 << 0;
-inline constexpr AttrMask AttrDim = 1 << 1;
-inline constexpr AttrMask AttrReverse = 1 << 2;
-inline constexpr AttrMask AttrItalic = 1 << 3;
+inline constexpr AttrMask AttrNone = 0;          ///< No attribute.
+inline constexpr AttrMask AttrBold = 1 << 0;     ///< Bold.
+inline constexpr AttrMask AttrDim = 1 << 1;      ///< Dim (half bright).
+inline constexpr AttrMask AttrReverse = 1 << 2;  ///< Reverse video.
+inline constexpr AttrMask AttrItalic = 1 << 3;   ///< Italic.
 
-// The display style of one cell. A value: every setter gives a new style and
-// leaves the rest as it was.
+/// The display style of one cell. A value: every setter gives a new style and
+/// leaves the rest as it was.
 struct CellStyle {
-  Color fg = ColorDefault;
-  Color bg = ColorDefault;
-  AttrMask attrs = AttrNone;
+  Color fg = ColorDefault;    ///< Foreground colour.
+  Color bg = ColorDefault;    ///< Background colour.
+  AttrMask attrs = AttrNone;  ///< Attribute bits (AttrBold, ...).
 
+  /// This style with bold on or off.
   constexpr CellStyle Bold(bool on) const { return With(AttrBold, on); }
+  /// This style with dim on or off.
   constexpr CellStyle Dim(bool on) const { return With(AttrDim, on); }
+  /// This style with reverse video on or off.
   constexpr CellStyle Reverse(bool on) const { return With(AttrReverse, on); }
+  /// This style with italic on or off.
   constexpr CellStyle Italic(bool on) const { return With(AttrItalic, on); }
+  /// This style with foreground colour `c`.
   constexpr CellStyle Foreground(Color c) const { return {c, bg, attrs}; }
+  /// This style with background colour `c`.
   constexpr CellStyle Background(Color c) const { return {fg, c, attrs}; }
 
+  /// Whether bold is on.
   constexpr bool IsBold() const { return (attrs & AttrBold) != 0; }
+  /// Whether dim is on.
   constexpr bool IsDim() const { return (attrs & AttrDim) != 0; }
+  /// Whether reverse video is on.
   constexpr bool IsReverse() const { return (attrs & AttrReverse) != 0; }
+  /// Whether italic is on.
   constexpr bool IsItalic() const { return (attrs & AttrItalic) != 0; }
 
+  /// Equal when colours and attributes are.
   constexpr bool operator==(const CellStyle&) const = default;
 
  private:
@@ -43,7 +57,7 @@ struct CellStyle {
   }
 };
 
-// The terminal's default colours with no attributes.
+/// The terminal's default colours with no attributes.
 inline constexpr CellStyle StyleDefault{};
 
 }  // namespace widgets

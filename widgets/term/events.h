@@ -7,47 +7,52 @@
 
 #include "widgets/term/keys.h"
 
+/// @file
+/// The events a surface delivers: keys, size changes, time.
+
 namespace widgets {
 
+/// The clock that stamps events.
 using Clock = std::chrono::steady_clock;
+/// The time of an event.
 using TimePoint = Clock::time_point;
 
-// One key press.
+/// One key press.
 struct KeyEvent {
-  TimePoint time{};
-  KeyMod mod = ModNone;
-  KeyCode key = 0;
-  char32_t ch = 0;  // the character of KeyRune; a control key's own code; else 0
+  TimePoint time{};      ///< When the key arrived.
+  KeyMod mod = ModNone;  ///< The modifiers held.
+  KeyCode key = 0;       ///< The key's code; KeyRune for a typed character.
+  char32_t ch = 0;       ///< The character of KeyRune; a control key's own code; else 0.
 
-  // The printable name of the key with its modifiers, e.g. "Shift+Ctrl+Up".
+  /// The printable name of the key with its modifiers, e.g. "Shift+Ctrl+Up".
   std::string DisplayName() const;
 };
 
-// A key event stamped with the current time.
+/// A key event stamped with the current time.
 KeyEvent NewKeyEvent(KeyCode key, char32_t ch, KeyMod mod);
 
-// The terminal's size in cells.
+/// The terminal's size in cells.
 struct SizeEvent {
-  TimePoint time{};
-  std::int64_t width = 0;
-  std::int64_t height = 0;
+  TimePoint time{};         ///< When the size changed.
+  std::int64_t width = 0;   ///< Columns.
+  std::int64_t height = 0;  ///< Rows.
 };
 
-// A size event stamped with the current time.
+/// A size event stamped with the current time.
 SizeEvent NewSizeEvent(std::int64_t width, std::int64_t height);
 
-// An event that carries only a point in time.
+/// An event that carries only a point in time.
 struct TimeEvent {
-  TimePoint time{};
+  TimePoint time{};  ///< The point in time.
 };
 
-// An event of a kind the widgets do not handle (for instance the surface
-// reporting that its input has closed).
+/// An event of a kind the widgets do not handle (for instance the surface
+/// reporting that its input has closed).
 struct OtherEvent {
-  TimePoint time{};
+  TimePoint time{};  ///< When it happened.
 };
 
-// What NextEvent gives: monostate is "no event".
+/// What NextEvent gives: monostate is "no event".
 using Event = std::variant<std::monostate, KeyEvent, SizeEvent, TimeEvent, OtherEvent>;
 
 }  // namespace widgets

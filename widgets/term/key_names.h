@@ -5,10 +5,13 @@
 
 #include "widgets/term/keys.h"
 
+/// @file
+/// The names of keys, as KeyEvent::DisplayName shows them.
+
 namespace widgets {
 
-// The name of a named or control key ("Enter", "Ctrl-A", "F12"), or nothing
-// for the character key and codes without a name.
+/// The name of a named or control key ("Enter", "Ctrl-A", "F12"), or nothing
+/// for the character key and codes without a name.
 std::optional<std::string_view> KeyName(KeyCode key);
 
 }  // namespace widgets

@@ -7,20 +7,25 @@
 
 #include "widgets/term/term_screen.h"
 
+/// @file
+/// MemoryScreen: a surface in memory, for tests and headless use.
+
 namespace widgets {
 
-// One cell of a surface: a character and its style.
+/// One cell of a surface: a character and its style.
 struct Cell {
-  char32_t ch = U' ';
-  CellStyle style{};
+  char32_t ch = U' ';  ///< The character shown.
+  CellStyle style{};   ///< Its style.
+  /// Equal when character and style are.
   bool operator==(const Cell&) const = default;
 };
 
-// A surface held in memory, for tests, benchmarks and headless use. It keeps
-// the grid that WriteCell fills; events are fed by the caller and NextEvent
-// never waits: with an empty queue it gives no event.
+/// A surface held in memory, for tests, benchmarks and headless use. It keeps
+/// the grid that WriteCell fills; events are fed by the caller and NextEvent
+/// never waits: with an empty queue it gives no event.
 class MemoryScreen : public TermScreen {
  public:
+  /// A grid of `width` by `height` blank cells in the default style.
   MemoryScreen(std::int64_t width, std::int64_t height);
 
   std::optional<ScreenError> Begin() override;
@@ -33,30 +38,36 @@ class MemoryScreen : public TermScreen {
   std::pair<std::int64_t, std::int64_t> Dimensions() const override;
   Event NextEvent() override;
 
-  // The cell at (x, y); a blank in the default style outside the grid.
+  /// The cell at (x, y); a blank in the default style outside the grid.
   Cell At(std::int64_t x, std::int64_t y) const;
-  // Changes the grid's size (keeping what fits) and queues a SizeEvent.
+  /// Changes the grid's size (keeping what fits) and queues a SizeEvent.
   void Resize(std::int64_t width, std::int64_t height);
-  // Queues an event; the Key forms build a KeyEvent stamped with now.
+  /// Queues an event, to be given by NextEvent after those already queued.
   void PostEvent(Event ev);
+  /// Queues a KeyEvent of `key`, stamped with now.
   void PostKey(KeyCode key, char32_t ch = 0, KeyMod mod = ModNone);
+  /// Queues the character key (KeyRune) typing `ch`, stamped with now.
   void PostRune(char32_t ch, KeyMod mod = ModNone);
+  /// The number of queued events.
   std::size_t PendingEvents() const { return queue_.size(); }
 
-  // The characters of the rows y .. y+height-1, columns x .. x+width-1, one
-  // text line (UTF-8) per row. Cells outside the grid show as spaces.
+  /// The characters of the rows y .. y+height-1, columns x .. x+width-1, one
+  /// text line (UTF-8) per row. Cells outside the grid show as spaces.
   std::vector<std::string> Dump(std::int64_t x, std::int64_t y, std::int64_t width,
                                 std::int64_t height) const;
-  // The whole grid as Dump gives it.
+  /// The whole grid as Dump gives it.
   std::vector<std::string> Dump() const;
-  // Like Dump, with a marker before every run of cells whose style differs
-  // from the default: "{b}" bold, "{d}" dim, "{r}" reverse, "{i}" italic
-  // (combined in that order, e.g. "{br}"), "{}" back to the default style.
+  /// Like Dump, with a marker before every run of cells whose style differs
+  /// from the default: "{b}" bold, "{d}" dim, "{r}" reverse, "{i}" italic
+  /// (combined in that order, e.g. "{br}"), "{}" back to the default style.
   std::vector<std::string> DumpStyled(std::int64_t x, std::int64_t y, std::int64_t width,
                                       std::int64_t height) const;
 
+  /// How often Present was called.
   std::int64_t PresentCount() const { return presents_; }
+  /// How often Resync was called.
   std::int64_t ResyncCount() const { return resyncs_; }
+  /// Whether End was called.
   bool Ended() const { return ended_; }
 
  private:

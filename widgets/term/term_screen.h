@@ -9,15 +9,18 @@
 #include "widgets/term/cell_style.h"
 #include "widgets/term/events.h"
 
+/// @file
+/// TermScreen, the surface widgets draw on, and OpenTermScreen.
+
 namespace widgets {
 
-// An error the user can read, from opening or beginning a surface.
+/// An error the user can read, from opening or beginning a surface.
 struct ScreenError {
-  std::string text;
+  std::string text;  ///< What went wrong, in words for the user.
 };
 
-// A grid of styled cells shown on a terminal, plus a queue of input events.
-// Widgets receive it only as the argument of Draw.
+/// A grid of styled cells shown on a terminal, plus a queue of input events.
+/// Widgets receive it only as the argument of Draw.
 class TermScreen {
  public:
   TermScreen() = default;
@@ -25,34 +28,34 @@ class TermScreen {
   TermScreen& operator=(const TermScreen&) = delete;
   virtual ~TermScreen() = default;
 
-  // Takes over the terminal; on success the grid has the terminal's size.
+  /// Takes over the terminal; on success the grid has the terminal's size.
   virtual std::optional<ScreenError> Begin() = 0;
-  // Gives the terminal back as it was before Begin. Safe to call twice.
+  /// Gives the terminal back as it was before Begin. Safe to call twice.
   virtual void End() = 0;
-  // The style ClearCells uses from now on.
+  /// The style ClearCells uses from now on.
   virtual void SetDefaultStyle(CellStyle style) = 0;
-  // Every cell becomes a blank in the default style.
+  /// Every cell becomes a blank in the default style.
   virtual void ClearCells() = 0;
-  // Sets one cell; a cell outside the grid, or any call after End, is ignored.
+  /// Sets one cell; a cell outside the grid, or any call after End, is ignored.
   virtual void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) = 0;
-  // Shows the grid as it now is, sending only what changed.
+  /// Shows the grid as it now is, sending only what changed.
   virtual void Present() = 0;
-  // Repaints the whole terminal from the grid.
+  /// Repaints the whole terminal from the grid.
   virtual void Resync() = 0;
-  // The grid's width and height in cells.
+  /// The grid's width and height in cells.
   virtual std::pair<std::int64_t, std::int64_t> Dimensions() const = 0;
-  // The oldest queued event; waits while the queue is empty. After End it
-  // gives no event (monostate).
+  /// The oldest queued event; waits while the queue is empty. After End it
+  /// gives no event (monostate).
   virtual Event NextEvent() = 0;
 };
 
-// The result of OpenTermScreen: a surface, or the reason there is none.
+/// The result of OpenTermScreen: a surface, or the reason there is none.
 struct OpenResult {
-  std::unique_ptr<TermScreen> screen;
-  std::optional<ScreenError> error;
+  std::unique_ptr<TermScreen> screen;  ///< The surface; null when opening failed.
+  std::optional<ScreenError> error;    ///< Why there is no surface; empty on success.
 };
 
-// The terminal surface on the controlling terminal, described by $TERM.
+/// The terminal surface on the controlling terminal, described by $TERM.
 OpenResult OpenTermScreen();
 
 }  // namespace widgets
