@@ -60,18 +60,18 @@ void Ui::SetScreen(std::unique_ptr<UiScreen> s) {
 std::pair<std::int64_t, std::int64_t> Ui::GetSize() const { return tScreen->Dimensions(); }
 
 std::optional<widgets::ScreenError> Ui::run() {
-  running = true;
+  Start();
   while (running) {
     drawFrame();
-    if (!handleEvent(tScreen->NextEvent())) break;
+    handleEvent(tScreen->NextEvent());
   }
   return std::nullopt;
 }
 
 bool Ui::Step(const Event& ev) {
-  if (!running) return false;
   drawFrame();
-  return handleEvent(ev);
+  handleEvent(ev);
+  return running;
 }
 
 void Ui::drawFrame() {
@@ -90,19 +90,18 @@ void Ui::handleResize(const SizeEvent& ev) {
   screen->HandleResize(ev);
 }
 
-bool Ui::handleEvent(const Event& ev) {
+void Ui::handleEvent(const Event& ev) {
   if (const auto* size = std::get_if<SizeEvent>(&ev)) {
     tScreen->Resync();
     handleResize(*size);
   } else if (const auto* key = std::get_if<KeyEvent>(&ev)) {
     if (key->key == KeyCtrlC) {
-      running = false;
-      return false;
+      running = false;  // the key goes to nobody
+      return;
     }
     KeyEvent copy = *key;
     screen->HandleKey(copy);
   }
-  return running;
 }
 
 }  // namespace demo

@@ -47,8 +47,10 @@ class Ui {
   widgets::CellStyle Style() const { return style; }
   bool Running() const { return running; }
 
+  // Marks the loop as running; run() starts with it.
+  void Start() { running = true; }
   // One pass of the loop without waiting: clear, draw, present, then act on
-  // `ev`. False when the loop would end. The loop and tests share it.
+  // `ev`. False once the loop has ended. The loop and tests share it.
   bool Step(const widgets::Event& ev);
 
  private:
@@ -56,7 +58,8 @@ class Ui {
   void drawFrame();
   void handleResize(const widgets::SizeEvent& ev);
   // Acts on one event; false when it ends the loop.
-  bool handleEvent(const widgets::Event& ev);
+  // Acts on one event: a resize, a key, or nothing.
+  void handleEvent(const widgets::Event& ev);
 
   std::int64_t h = 0;
   std::int64_t w = 0;
