@@ -1,7 +1,7 @@
 # Thin wrapper over CMake presets; see README.md.
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test bench build build-asan clean
+.PHONY: demo test bench build build-asan clean docs
 
 build:
 	cmake --preset default >/dev/null
@@ -20,6 +20,11 @@ test: build build-asan
 
 bench: build
 	@for b in build/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
+# API documentation into build/docs/html (needs doxygen); warnings fail it.
+docs:
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target docs
 
 clean:
 	rm -rf build build-asan
