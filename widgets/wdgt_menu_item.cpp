@@ -1,0 +1,130 @@
+#include "widgets/wdgt_menu_item.h"
+
+#include "widgets/helpers/borders.h"
+#include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/text_helpers.h"
+
+namespace widgets {
+
+namespace menu_detail {
+
+MenuItem* ItemAt(const MenuItemList& items, std::int64_t i) {
+  if (i < 0 || i >= static_cast<std::int64_t>(items.size())) return nullptr;
+  return items[static_cast<std::size_t>(i)].get();
+}
+
+void DrawDropDownBox(std::int64_t x, std::int64_t y, std::int64_t wantW, std::int64_t wantH,
+                     std::string_view label, CellStyle style, TermScreen& screen) {
+  helpers::TitledBorderFilled(x - 1, y, x + wantW, y + wantH, label, helpers::BRD_CSIMPLE, style,
+                              screen);
+}
+
+}  // namespace menu_detail
+
+void MenuItem::Init(std::string_view newId, CellStyle newStyle) {
+  InitBase(newId, newStyle);
+  visible = true;
+  initKeyMap();
+  updateActive();
+  tabbable = true;
+}
+
+void MenuItem::initKeyMap() {
+  keyMap = NewKeyMap({
+      {KeyUp, [this](KeyEvent& ev) { return MoveUp(ev); }},
+      {KeyDown, [this](KeyEvent& ev) { return MoveDown(ev); }},
+      {KeyEnter, [this](KeyEvent& ev) { return press(ev); }},
+  });
+}
+
+void MenuItem::AddItems(MenuItemList entries) {
+  for (auto& entry : entries) {
+    if (entry) items.push_back(std::move(entry));
+  }
+  updateActive();
+}
+
+void MenuItem::Expand(bool e) {
+  manualExpand = true;
+  expanded = e;
+}
+
+void MenuItem::SetActive(bool a) {
+  active = a;
+  if (!manualExpand) expanded = a;
+}
+
+void MenuItem::updateActive() {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i]->SetActive(static_cast<std::int64_t>(i) == cursor);
+  }
+}
+
+bool MenuItem::HandleKey(KeyEvent& ev) { return active && keyMap.Handle(ev); }
+
+bool MenuItem::press(KeyEvent& ev) {
+  if (onPressed) return onPressed();
+  MenuItem* selected = menu_detail::ItemAt(items, cursor);
+  return selected != nullptr && selected->HandleKey(ev);
+}
+
+bool MenuItem::MoveUp(KeyEvent&) { return moveBy(-1); }
+
+bool MenuItem::MoveDown(KeyEvent&) { return moveBy(1); }
+
+// Walks at most once round the ring; when every other sub-item is disabled the
+// cursor stays put, even on a disabled one.
+bool MenuItem::moveBy(std::int64_t step) {
+  const auto n = static_cast<std::int64_t>(items.size());
+  if (n == 0) return false;
+  for (std::int64_t k = 1; k < n; ++k) {
+    const std::int64_t i = menu_detail::WrapIndex(cursor, k * step, n);
+    if (!items[static_cast<std::size_t>(i)]->IsDisabled()) {
+      cursor = i;
+      break;
+    }
+  }
+  updateActive();
+  return true;
+}
+
+// Compared with the running value, so an earlier sub-item's + 1 raises the bar
+// for the later ones.
+std::int64_t MenuItem::WantW() const {
+  auto ret = static_cast<std::int64_t>(label.size()) + 2;
+  for (const auto& item : items) {
+    const std::int64_t want = item->WantW();
+    if (want > ret) ret = want + 1;
+  }
+  return ret;
+}
+
+std::int64_t MenuItem::WantH() const {
+  if (items.empty()) return 1;
+  std::int64_t ret = 1;
+  for (const auto& item : items) ret += item->WantH();
+  return ret;
+}
+
+void MenuItem::Draw(TermScreen& screen) {
+  if (!visible) return;
+  CellStyle labelStyle = style;
+  if (active) labelStyle = labelStyle.Reverse(true);
+  if (disabled) labelStyle = labelStyle.Dim(true).Italic(true);
+  helpers::DrawText(x, y, helpers::PadR(label, w), labelStyle, screen);
+  if (!expanded) return;
+  if (!items.empty()) menu_detail::DrawDropDownBox(x, y, WantW(), WantH(), label, style, screen);
+  // One row per sub-item, whatever its own height.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i]->SetPos({x + 1, y + 1 + static_cast<std::int64_t>(i)});
+    items[i]->Draw(screen);
+  }
+}
+
+std::unique_ptr<MenuItem> NewMenuItem(std::string_view id, CellStyle style) {
+  auto item = std::make_unique<MenuItem>();
+  item->Init(id, style);
+  return item;
+}
+
+}  // namespace widgets

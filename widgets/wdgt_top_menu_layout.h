@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "widgets/log_func.h"
+#include "widgets/wdgt_menu.h"
+#include "widgets/widget.h"
+
+namespace widgets {
+
+// A one-row menu bar over one child. Esc hands the keyboard to the bar and
+// back; while the bar has it, the child sees no key. The layout owns its bar
+// and holds the child by address.
+class TopMenuLayout : public WidgetBase {
+ public:
+  void Init(std::string_view newId, CellStyle newStyle) override;
+
+  // The bar, for the caller to label and fill.
+  widgets::Menu& Menu() { return *menu; }
+  const widgets::Menu& Menu() const { return *menu; }
+  void AddMenuItems(MenuItemList items) { menu->AddItems(std::move(items)); }
+  // Gives an entry of the bar back to the caller; null when it is not one.
+  std::unique_ptr<MenuItem> RemoveMenuItems(const MenuItem* item) { return menu->RemoveItem(item); }
+  // The child gets its size, place and focus at the next resize and SetActive.
+  void SetWidget(Widget* wd) { widget = wd; }
+  Widget* GetWidget() const { return widget; }
+  void SetLogger(LogFunc l) { logger = std::move(l); }
+
+  template <class... Args>
+  void Log(std::string_view format, const Args&... args) const {
+    LogTo(logger, format, args...);
+  }
+
+  bool HandleKey(KeyEvent& ev) override;
+  void HandleResize(const SizeEvent& ev) override;
+  void Draw(TermScreen& screen) override;
+  // Passed on to the child; the bar keeps its own flag, which only Esc flips.
+  void SetActive(bool a) override;
+  bool Tabbable() const override { return true; }
+
+ private:
+  std::unique_ptr<widgets::Menu> menu;
+  Widget* widget = nullptr;
+  LogFunc logger;
+};
+
+std::unique_ptr<TopMenuLayout> NewTopMenuLayout(std::string_view id, CellStyle style);
+
+}  // namespace widgets
