@@ -226,8 +226,9 @@ std::optional<std::string> Convert(const Spec& spec, const FormatArg& arg) {
           },
           [&](double d) -> std::optional<std::string> {
             if (!(v == 'v' || isFloat())) return std::nullopt;
+            // The magnitude only: Signed writes the sign, also that of -0.
             std::string s =
-                Float(d < 0 ? -d : d, v == 'v' ? 'g' : static_cast<char>(v), spec.precision);
+                Float(std::fabs(d), v == 'v' ? 'g' : static_cast<char>(v), spec.precision);
             Spec sign = spec;
             sign.precision.reset();
             return Signed(d < 0 || (d == 0 && std::signbit(d)), s, sign);
