@@ -1,0 +1,346 @@
+#include "widgets/term/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace widgets {
+namespace {
+
+// The fields of a key event the decoder decides (not its time).
+struct K {
+  KeyCode key;
+  KeyMod mod;
+  char32_t ch;
+  bool operator==(const K&) const = default;
+};
+
+void PrintTo(const K& k, std::ostream* os) {
+  *os << "{key=" << k.key << " mod=" << k.mod << " ch=" << static_cast<std::uint32_t>(k.ch) << "}";
+}
+
+K Rune(char32_t ch, KeyMod mod = ModNone) { return {KeyRune, mod, ch}; }
+K Named(KeyCode key, KeyMod mod = ModNone) { return {key, mod, 0}; }
+K Ctl(char c) { return {static_cast<KeyCode>(c), ModCtrl, static_cast<char32_t>(c)}; }
+const K kEscKey{KeyEsc, ModNone, 27};
+const K kFFFD = Rune(U'\uFFFD');
+
+std::vector<K> Drain(InputDecoder& d) {
+  std::vector<K> out;
+  while (auto ev = d.Next()) out.push_back({ev->key, ev->mod, ev->ch});
+  return out;
+}
+
+// Feeds `input` in one piece, then lets the escape delay pass.
+std::vector<K> Decode(std::string_view input, std::vector<KeySequence> table = {},
+                      bool utf8 = true) {
+  InputDecoder d(std::move(table), utf8);
+  d.Feed(input);
+  d.Timeout();
+  EXPECT_FALSE(d.Pending());
+  return Drain(d);
+}
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::vector<K> want;
+};
+
+class DecodeCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DecodeCase, GivesTheKeys) {
+  const Case& c = GetParam();
+  EXPECT_EQ(Decode(c.input), c.want);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    input_decoder_keys, DecodeCase,
+    ::testing::Values(
+        // Characters.
+        Case{"Letter", "a", {Rune('a')}}, Case{"Space", " ", {Rune(' ')}},
+        Case{"TwoByteUtf8", "\xc3\xa9", {Rune(U'é')}},
+        Case{"ThreeByteUtf8", "\xe2\x82\xac", {Rune(U'€')}},
+        Case{"FourByteUtf8", "\xf0\x9f\x98\x80", {Rune(U'\U0001F600')}},
+        // Control characters: Ctrl except 8, 9, 13, 27; ch is the code.
+        Case{"CtrlSpace", "\0"s, {Ctl('\0')}}, Case{"CtrlA", "\x01", {Ctl('\x01')}},
+        Case{"CtrlC", "\x03", {Ctl('\x03')}}, Case{"CtrlJ", "\n", {Ctl('\n')}},
+        Case{"CtrlUnderscore", "\x1f", {Ctl('\x1f')}},
+        Case{"Backspace", "\x08", {K{KeyBackspace, ModNone, 8}}},
+        Case{"Tab", "\t", {K{KeyTab, ModNone, 9}}}, Case{"Enter", "\r", {K{KeyEnter, ModNone, 13}}},
+        Case{"Backspace2", "\x7f", {K{KeyBackspace2, ModNone, 127}}},
+        Case{"LoneEsc", "\x1b", {kEscKey}}, Case{"EscEsc", "\x1b\x1b", {kEscKey, kEscKey}},
+        // Esc followed at once by a key: that key with Alt.
+        Case{"AltLetter",
+             "\x1b"
+             "a",
+             {Rune('a', ModAlt)}},
+        Case{"AltUtf8", "\x1b\xc3\xa9", {Rune(U'é', ModAlt)}},
+        Case{"AltCtrlB", "\x1b\x02", {K{2, ModCtrl | ModAlt, 2}}},
+        Case{"AltBackspace2", "\x1b\x7f", {K{KeyBackspace2, ModAlt, 127}}},
+        Case{"AltEnter", "\x1b\r", {K{KeyEnter, ModAlt, 13}}},
+        Case{"AltBracketAlone", "\x1b[", {Rune('[', ModAlt)}},
+        Case{"AltOAlone", "\x1bO", {Rune('O', ModAlt)}},
+        Case{"EscThenAltUp", "\x1b\x1b[A", {Named(KeyUp, ModAlt)}},
+        // xterm-style sequences without a table.
+        Case{"CsiUp", "\x1b[A", {Named(KeyUp)}}, Case{"Ss3Up", "\x1bOA", {Named(KeyUp)}},
+        Case{"Down", "\x1b[B", {Named(KeyDown)}}, Case{"Right", "\x1b[C", {Named(KeyRight)}},
+        Case{"Left", "\x1bOD", {Named(KeyLeft)}}, Case{"HomeH", "\x1b[H", {Named(KeyHome)}},
+        Case{"EndF", "\x1bOF", {Named(KeyEnd)}}, Case{"Home1", "\x1b[1~", {Named(KeyHome)}},
+        Case{"Insert", "\x1b[2~", {Named(KeyInsert)}},
+        Case{"Delete", "\x1b[3~", {Named(KeyDelete)}}, Case{"End4", "\x1b[4~", {Named(KeyEnd)}},
+        Case{"PgUp", "\x1b[5~", {Named(KeyPgUp)}}, Case{"PgDn", "\x1b[6~", {Named(KeyPgDn)}},
+        Case{"Backtab", "\x1b[Z", {Named(KeyBacktab)}}, Case{"F1", "\x1bOP", {Named(KeyF(1))}},
+        Case{"F4", "\x1bOS", {Named(KeyF(4))}}, Case{"F5", "\x1b[15~", {Named(KeyF(5))}},
+        Case{"F6", "\x1b[17~", {Named(KeyF(6))}}, Case{"F12", "\x1b[24~", {Named(KeyF(12))}},
+        Case{"F20", "\x1b[34~", {Named(KeyF(20))}}, Case{"LinuxF1", "\x1b[[A", {Named(KeyF(1))}},
+        Case{"CtrlUp", "\x1b[1;5A", {Named(KeyUp, ModCtrl)}},
+        Case{"ShiftUp", "\x1b[1;2A", {Named(KeyUp, ModShift)}},
+        Case{"AltLeft", "\x1b[1;3D", {Named(KeyLeft, ModAlt)}},
+        Case{"ShiftCtrlRight", "\x1b[1;6C", {Named(KeyRight, ModShift | ModCtrl)}},
+        Case{"MetaHome", "\x1b[1;9H", {Named(KeyHome, ModMeta)}},
+        Case{"ShiftF1", "\x1b[1;2P", {Named(KeyF(1), ModShift)}},
+        Case{"ShiftF5", "\x1b[15;2~", {Named(KeyF(5), ModShift)}},
+        Case{"CtrlPgDn", "\x1b[6;5~", {Named(KeyPgDn, ModCtrl)}},
+        Case{"Ss3ModifierDigit", "\x1bO5A", {Named(KeyUp, ModCtrl)}},
+        Case{"KeypadEnter", "\x1bOM", {Named(KeyEnter)}},
+        Case{"KeypadDigit", "\x1bOq", {Rune('1')}},
+        Case{"ModifyOtherKeys", "\x1b[27;5;97~", {Rune('a', ModCtrl)}},
+        Case{"CsiU", "\x1b[97;3u", {Rune('a', ModAlt)}},
+        Case{"CsiUEnter", "\x1b[13u", {K{KeyEnter, ModNone, 13}}},
+        Case{"ModifierOutOfRange", "\x1b[1;99A", {Named(KeyUp)}},
+        // Several keys in one read keep their order.
+        Case{"Mixed",
+             "ab\x1b[A\x03\x1b"
+             "c\r",
+             {Rune('a'), Rune('b'), Named(KeyUp), Ctl('\x03'), Rune('c', ModAlt),
+              K{KeyEnter, ModNone, 13}}},
+        // Sequences that are no key are dropped whole, and what follows stays.
+        Case{"DeviceAttributesReply",
+             "\x1b[?1;2c"
+             "x",
+             {Rune('x')}},
+        Case{"PasteMarkers", "\x1b[200~hi\x1b[201~", {Rune('h'), Rune('i')}},
+        Case{"FocusReport", "\x1b[Iz", {Rune('z')}}, Case{"UnknownTilde", "\x1b[99~z", {Rune('z')}},
+        Case{"HugeNumber", "\x1b[99999999999999999999999~z", {Rune('z')}},
+        Case{"UnknownSs3", "\x1bO~z", {Rune('z')}},
+        // Malformed sequences: Esc/Alt plus the bytes after them.
+        Case{"CsiCutByControl",
+             "\x1b[1;\x01x",
+             {Rune('[', ModAlt), Rune('1'), Rune(';'), Ctl('\x01'), Rune('x')}},
+        Case{"CsiCutByEsc", "\x1b[1\x1b[B", {Rune('[', ModAlt), Rune('1'), Named(KeyDown)}},
+        Case{"CsiUnfinishedAtPause",
+             "\x1b[1;5",
+             {Rune('[', ModAlt), Rune('1'), Rune(';'), Rune('5')}},
+        Case{"LinuxFormBroken", "\x1b[[z", {Rune('[', ModAlt), Rune('['), Rune('z')}},
+        Case{"Ss3CutByControl", "\x1bO\x02", {Rune('O', ModAlt), Ctl('\x02')}},
+        // Invalid UTF-8: one U+FFFD per ill-formed piece, nothing after lost.
+        Case{"StrayContinuation", "\x80z", {kFFFD, Rune('z')}},
+        Case{"InvalidLead", "\xff\xfez", {kFFFD, kFFFD, Rune('z')}},
+        Case{"CutTwoByte", "\xc3z", {kFFFD, Rune('z')}},
+        Case{"CutThreeByte", "\xe2\x82z", {kFFFD, Rune('z')}},
+        Case{"CutAtPause", "\xe2\x82", {kFFFD}}, Case{"Overlong", "\xc0\xaf", {kFFFD, kFFFD}},
+        Case{"OverlongThreeByte", "\xe0\x80\xaf", {kFFFD, kFFFD, kFFFD}},
+        Case{"Surrogate", "\xed\xa0\x80", {kFFFD, kFFFD, kFFFD}},
+        Case{"AboveMax", "\xf4\x90\x80\x80", {kFFFD, kFFFD, kFFFD, kFFFD}},
+        Case{"CutByEsc",
+             "\xe2\x1b"
+             "a",
+             {kFFFD, Rune('a', ModAlt)}},
+        Case{"AltInvalid", "\x1b\xff", {Rune(U'\uFFFD', ModAlt)}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(input_decoder, LoneEscWaitsForThePause) {
+  InputDecoder d;
+  d.Feed("\x1b");
+  EXPECT_TRUE(d.Pending());
+  EXPECT_FALSE(d.HasEvents());
+  d.Timeout();
+  EXPECT_FALSE(d.Pending());
+  EXPECT_EQ(Drain(d), std::vector<K>{kEscKey});
+}
+
+TEST(input_decoder, CompleteKeysNeedNoPause) {
+  InputDecoder d;
+  d.Feed(
+      "a\x1b[A\x1b"
+      "b\xc3\xa9");
+  EXPECT_FALSE(d.Pending());
+  EXPECT_EQ(Drain(d), (std::vector<K>{Rune('a'), Named(KeyUp), Rune('b', ModAlt), Rune(U'é')}));
+}
+
+TEST(input_decoder, PiecesAcrossReadsJoin) {
+  InputDecoder d;
+  d.Feed("\x1b[1;");
+  EXPECT_TRUE(d.Pending());
+  d.Feed("5");
+  EXPECT_TRUE(d.Pending());
+  d.Feed("A\xe2");
+  EXPECT_EQ(Drain(d), std::vector<K>{Named(KeyUp, ModCtrl)});
+  d.Feed("\x82");
+  d.Feed("\xac");
+  EXPECT_FALSE(d.Pending());
+  EXPECT_EQ(Drain(d), std::vector<K>{Rune(U'€')});
+  d.Feed("\x1b");
+  d.Feed("x");
+  EXPECT_EQ(Drain(d), std::vector<K>{Rune('x', ModAlt)});
+}
+
+// Feeding a stream byte by byte gives what feeding it at once gives.
+TEST(input_decoder, ByteByByteMatchesOneRead) {
+  const std::string stream =
+      "q\x1b[1;5A\x1bOP\x1b[15;2~\xc3\xa9\x1b"
+      "a\x1b[?1;2c\x7f\r\n\x1b\x1b[B\xf0\x9f\x98\x80\x1b[200~x\x1b[201~\x01";
+  InputDecoder whole;
+  whole.Feed(stream);
+  whole.Timeout();
+  InputDecoder bytes;
+  for (char c : stream) bytes.Feed(std::string_view(&c, 1));
+  bytes.Timeout();
+  EXPECT_EQ(Drain(bytes), Drain(whole));
+}
+
+TEST(input_decoder, TableSequencesWin) {
+  std::vector<KeySequence> table = {
+      {"\x1b[A", KeyF(30), ModNone},                       // overrides the generic Up
+      {"\x1b[99z", KeyF(40), ModShift},                    // unknown to the generic decoder
+      {"\x1b[1;2Q", KeyF(14), ModNone},                    // a longer entry ...
+      {"\x1b[1", KeyInsert, ModNone},                      // ... and one that is its prefix
+      {"x", KeyF(1), ModNone},                             // not Esc-led: ignored
+      {"\x1b" + std::string(40, '1'), KeyF(2), ModNone}};  // too long: ignored
+  EXPECT_EQ(Decode("\x1b[A", table), std::vector<K>{Named(KeyF(30))});
+  EXPECT_EQ(Decode("\x1b[99z", table), std::vector<K>{Named(KeyF(40), ModShift)});
+  EXPECT_EQ(Decode("\x1b[1;2Q", table), std::vector<K>{Named(KeyF(14))});
+  EXPECT_EQ(Decode("x", table), std::vector<K>{Rune('x')});
+
+  // A prefix of a longer entry waits for more, and is taken alone at the pause.
+  InputDecoder d(table);
+  d.Feed("\x1b[1");
+  EXPECT_TRUE(d.Pending());
+  d.Timeout();
+  EXPECT_EQ(Drain(d), std::vector<K>{Named(KeyInsert)});
+}
+
+TEST(input_decoder, AsciiInputGivesReplacementForHighBytes) {
+  EXPECT_EQ(Decode("\xc3\xa9z", {}, false), (std::vector<K>{kFFFD, kFFFD, Rune('z')}));
+  EXPECT_EQ(Decode("\x1b\xe9", {}, false), std::vector<K>{Rune(U'\uFFFD', ModAlt)});
+}
+
+TEST(input_decoder, HeldBackInputStaysBounded) {
+  InputDecoder d;
+  d.Feed("\x1b[");
+  for (int i = 0; i < 1000; ++i) {
+    d.Feed("1;");
+    ASSERT_LE(d.PendingBytes(), InputDecoder::kMaxPending);
+  }
+  d.Feed("A");
+  d.Timeout();
+  const auto keys = Drain(d);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front(), Rune('[', ModAlt));
+  EXPECT_EQ(keys.back(), Rune('A'));
+}
+
+// Whatever came before, once the pause has passed the next key arrives alone
+// and intact: no input can wedge the decoder or swallow what follows.
+TEST(input_decoder, RandomInputNeverLosesTheNextKey) {
+  std::mt19937 rng(12345);
+  // Bytes that matter to the decoder, plus the odd arbitrary one.
+  const std::string alphabet = "\x1b[O;0123456789~ABCDPZu?a\x01\x7f\x80\xbf\xc3\xe2\xf0\xff";
+  const std::vector<KeySequence> table = {{"\x1b[1;5A", KeyUp, ModCtrl}, {"\x1bOP", KeyF(1), 0}};
+  for (int round = 0; round < 3000; ++round) {
+    InputDecoder d(table, round % 5 != 0);
+    const int len = static_cast<int>(rng() % 40);
+    for (int i = 0; i < len; ++i) {
+      char c = rng() % 8 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+      d.Feed(std::string_view(&c, 1));
+      ASSERT_LE(d.PendingBytes(), InputDecoder::kMaxPending);
+    }
+    d.Timeout();
+    ASSERT_FALSE(d.Pending());
+    Drain(d);
+    d.Feed("z");
+    ASSERT_FALSE(d.Pending()) << "round " << round;
+    ASSERT_EQ(Drain(d), std::vector<K>{Rune('z')}) << "round " << round;
+  }
+}
+
+// A terminal description as a capability table, for KeySequencesFromTerminfo.
+CapabilityLookup Caps(std::map<std::string, std::string> caps) {
+  return [caps = std::move(caps)](const char* name) -> const char* {
+    auto it = caps.find(name);
+    return it == caps.end() ? nullptr : it->second.c_str();
+  };
+}
+
+K Lookup(const std::vector<KeySequence>& table, std::string_view bytes) {
+  for (const auto& e : table) {
+    if (e.bytes == bytes) return Named(e.key, e.mod);
+  }
+  return Named(-1);
+}
+
+TEST(input_decoder_terminfo, MapsXtermStyleDescription) {
+  const auto table = KeySequencesFromTerminfo(Caps({
+      {"kcuu1", "\x1bOA"},   {"kcud1", "\x1bOB"},    {"khome", "\x1b[1~"},  {"kpp", "\x1b[5~"},
+      {"kdch1", "\x1b[3~"},  {"kcbt", "\x1b[Z"},     {"kent", "\x1bOM"},    {"kbs", "\x7f"},
+      {"kf1", "\x1bOP"},     {"kf5", "\x1b[15~"},    {"kri", "\x1b[1;2A"},  {"kUP", "\x1b[1;2A"},
+      {"kUP5", "\x1b[1;5A"}, {"kUP3", "\x1b[1;3A"},  {"kLFT", "\x1b[1;2D"}, {"kRIT6", "\x1b[1;6C"},
+      {"kDC5", "\x1b[3;5~"}, {"kNXT7", "\x1b[6;7~"}, {"kf13", "\x1b[1;2P"}, {"kf17", "\x1b[15;2~"},
+      {"kf25", "\x1b[1;5P"}, {"kf37", "\x1b[1;6P"},  {"kf49", "\x1b[1;3P"}, {"kf61", "\x1b[1;4P"},
+  }));
+  const std::vector<std::pair<std::string, K>> want = {
+      {"\x1bOA", Named(KeyUp)},
+      {"\x1bOB", Named(KeyDown)},
+      {"\x1b[1~", Named(KeyHome)},
+      {"\x1b[5~", Named(KeyPgUp)},
+      {"\x1b[3~", Named(KeyDelete)},
+      {"\x1b[Z", Named(KeyBacktab)},
+      {"\x1bOM", Named(KeyEnter)},
+      {"\x1bOP", Named(KeyF(1))},
+      {"\x1b[15~", Named(KeyF(5))},
+      {"\x1b[1;2A", Named(KeyUp, ModShift)},
+      {"\x1b[1;5A", Named(KeyUp, ModCtrl)},
+      {"\x1b[1;3A", Named(KeyUp, ModAlt)},
+      {"\x1b[1;2D", Named(KeyLeft, ModShift)},
+      {"\x1b[1;6C", Named(KeyRight, ModShift | ModCtrl)},
+      {"\x1b[3;5~", Named(KeyDelete, ModCtrl)},
+      {"\x1b[6;7~", Named(KeyPgDn, ModAlt | ModCtrl)},
+      {"\x1b[1;2P", Named(KeyF(1), ModShift)},
+      {"\x1b[15;2~", Named(KeyF(5), ModShift)},
+      {"\x1b[1;5P", Named(KeyF(1), ModCtrl)},
+      {"\x1b[1;6P", Named(KeyF(1), ModShift | ModCtrl)},
+      {"\x1b[1;3P", Named(KeyF(1), ModAlt)},
+      {"\x1b[1;4P", Named(KeyF(1), ModShift | ModAlt)},
+  };
+  for (const auto& [bytes, key] : want) EXPECT_EQ(Lookup(table, bytes), key) << bytes.substr(1);
+  // Single bytes (kbs) are left to the decoder's own rules; duplicates appear once.
+  EXPECT_EQ(Lookup(table, "\x7f"), Named(-1));
+  EXPECT_EQ(table.size(), want.size());
+}
+
+TEST(input_decoder_terminfo, UnmodifiedHighFunctionKeysKeepTheirNumber) {
+  // rxvt and the Linux console number F13 and up plainly.
+  const auto table = KeySequencesFromTerminfo(
+      Caps({{"kf13", "\x1b[25~"}, {"kf20", "\x1b[34~"}, {"kf63", "\x1b[99~"}}));
+  EXPECT_EQ(Lookup(table, "\x1b[25~"), Named(KeyF(13)));
+  EXPECT_EQ(Lookup(table, "\x1b[34~"), Named(KeyF(20)));
+  EXPECT_EQ(Lookup(table, "\x1b[99~"), Named(KeyF(63)));
+}
+
+TEST(input_decoder_terminfo, DecoderUsesTheTable) {
+  auto table = KeySequencesFromTerminfo(Caps({{"kf13", "\x1b[1;2P"}, {"kcuu1", "\x1b[55x"}}));
+  EXPECT_EQ(Decode("\x1b[55x\x1b[1;2P", table),
+            (std::vector<K>{Named(KeyUp), Named(KeyF(1), ModShift)}));
+  EXPECT_TRUE(KeySequencesFromTerminfo(nullptr).empty());
+}
+
+}  // namespace
+}  // namespace widgets

@@ -1,0 +1,441 @@
+#include "widgets/term/input_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+namespace widgets {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr char32_t kReplacement = U'\uFFFD';
+// Longest escape sequence taken as one key; anything longer is malformed.
+// Keeps the held-back input well below InputDecoder::kMaxPending.
+constexpr std::size_t kMaxSequence = 32;
+
+struct Key {
+  KeyCode key = 0;
+  KeyMod mod = ModNone;
+  char32_t ch = 0;
+};
+
+// The result of decoding at one point of the input: either more input is
+// needed to decide, or `len` (>= 1) bytes were used, giving a key or nothing.
+struct Step {
+  bool needMore = false;
+  std::size_t len = 0;
+  std::optional<Key> key;
+};
+
+Step NeedMore() { return Step{true, 0, std::nullopt}; }
+Step Used(std::size_t len, std::optional<Key> key) { return Step{false, len, key}; }
+
+unsigned char Byte(std::string_view b, std::size_t i) { return static_cast<unsigned char>(b[i]); }
+
+// xterm's modifier parameter: 1 + (Shift 1 | Alt 2 | Ctrl 4 | Meta 8).
+KeyMod ModFromParam(long m) {
+  if (m < 2 || m > 16) return ModNone;
+  const long bits = m - 1;
+  KeyMod mod = ModNone;
+  if (bits & 1) mod |= ModShift;
+  if (bits & 2) mod |= ModAlt;
+  if (bits & 4) mod |= ModCtrl;
+  if (bits & 8) mod |= ModMeta;
+  return mod;
+}
+
+// A key typed as one character: control characters by their code (with Ctrl,
+// except for the four that have keys of their own), DEL as Backspace2.
+std::optional<Key> CharKey(long code, KeyMod extra = ModNone) {
+  if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  const auto ch = static_cast<char32_t>(code);
+  if (code < 0x20) {
+    const bool ownKey =
+        code == KeyBackspace || code == KeyTab || code == KeyEnter || code == KeyEsc;
+    return Key{static_cast<KeyCode>(code),
+               static_cast<KeyMod>((ownKey ? ModNone : ModCtrl) | extra), ch};
+  }
+  if (code == 0x7F) return Key{KeyBackspace2, extra, ch};
+  return Key{KeyRune, extra, ch};
+}
+
+// One character at the start of `b` (which does not begin with Esc).
+Step DecodeChar(std::string_view b, bool final, bool utf8) {
+  const unsigned char c = Byte(b, 0);
+  if (c < 0x80) return Used(1, CharKey(c));
+  const Key bad{KeyRune, ModNone, kReplacement};
+  if (!utf8) return Used(1, bad);
+
+  // The well-formed UTF-8 sequences: the lead byte fixes the length and the
+  // range of the first continuation byte (no overlongs, no surrogates, nothing
+  // above U+10FFFF). An ill-formed prefix gives one U+FFFD and decoding goes on
+  // at the byte that broke it.
+  std::size_t need = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  char32_t value = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 1;
+    value = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 2;
+    value = c & 0x0F;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 3;
+    value = c & 0x07;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return Used(1, bad);
+  }
+  for (std::size_t k = 1; k <= need; ++k) {
+    if (k >= b.size()) return final ? Used(k, bad) : NeedMore();
+    const unsigned char cc = Byte(b, k);
+    if (cc < lo || cc > hi) return Used(k, bad);
+    value = (value << 6) | (cc & 0x3F);
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return Used(need + 1, Key{KeyRune, ModNone, value});
+}
+
+// The result of parsing a CSI or SS3 sequence at the start of the input.
+struct Parse {
+  enum Kind { Complete, Incomplete, Malformed } kind = Malformed;
+  std::size_t len = 0;
+  std::optional<Key> key;  // for Complete: nullopt when the meaning is unknown
+};
+
+Parse Unfinished() { return {Parse::Incomplete, 0, std::nullopt}; }
+Parse Broken() { return {Parse::Malformed, 0, std::nullopt}; }
+
+std::optional<Key> Named(KeyCode code, KeyMod mod) { return Key{code, mod, 0}; }
+
+// The key of "CSI n ~" in xterm's (and the VT220's) numbering.
+std::optional<KeyCode> TildeKey(long n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return KeyHome;
+    case 2:
+      return KeyInsert;
+    case 3:
+      return KeyDelete;
+    case 4:
+    case 8:
+      return KeyEnd;
+    case 5:
+      return KeyPgUp;
+    case 6:
+      return KeyPgDn;
+    default:
+      break;
+  }
+  // F1..F20 skip 16, 22, 27 and 30.
+  static constexpr std::array<std::pair<int, int>, 20> kF = {
+      {{11, 1},  {12, 2},  {13, 3},  {14, 4},  {15, 5},  {17, 6},  {18, 7},
+       {19, 8},  {20, 9},  {21, 10}, {23, 11}, {24, 12}, {25, 13}, {26, 14},
+       {28, 15}, {29, 16}, {31, 17}, {32, 18}, {33, 19}, {34, 20}}};
+  for (const auto& [code, f] : kF) {
+    if (code == n) return KeyF(f);
+  }
+  return std::nullopt;
+}
+
+// The final byte of "CSI [1;m] X" or "SS3 X" for the cursor and F1..F4 keys.
+std::optional<KeyCode> LetterKey(char f) {
+  switch (f) {
+    case 'A':
+      return KeyUp;
+    case 'B':
+      return KeyDown;
+    case 'C':
+      return KeyRight;
+    case 'D':
+      return KeyLeft;
+    case 'E':
+      return KeyCenter;
+    case 'F':
+      return KeyEnd;
+    case 'H':
+      return KeyHome;
+    case 'P':
+      return KeyF(1);
+    case 'Q':
+      return KeyF(2);
+    case 'R':
+      return KeyF(3);
+    case 'S':
+      return KeyF(4);
+    default:
+      return std::nullopt;
+  }
+}
+
+// The meaning of a complete CSI sequence with parameter bytes `params`,
+// intermediate bytes `inter` and final byte `f`; nullopt when unknown.
+std::optional<Key> InterpretCsi(std::string_view params, std::string_view inter, char f) {
+  if (!inter.empty()) return std::nullopt;
+  // Numbers separated by ';', each possibly empty (-1); anything else (private
+  // markers, sub-parameters) is a sequence that is no key.
+  std::vector<long> p;
+  long cur = -1;
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      cur = std::min<long>((cur < 0 ? 0 : cur) * 10 + (c - '0'), 10'000'000);
+    } else if (c == ';') {
+      p.push_back(cur);
+      cur = -1;
+    } else {
+      return std::nullopt;
+    }
+  }
+  p.push_back(cur);
+  auto param = [&](std::size_t i) { return i < p.size() ? p[i] : -1; };
+  const KeyMod mod = ModFromParam(param(1));
+
+  if (f == '~') {
+    if (param(0) == 27 && p.size() == 3) return CharKey(param(2), ModFromParam(param(1)));
+    if (auto k = TildeKey(param(0))) return Named(*k, mod);
+    return std::nullopt;
+  }
+  if (f == 'u') return CharKey(param(0), mod);
+  if (f == 'Z') return p.size() == 1 && param(0) < 0 ? Named(KeyBacktab, ModNone) : std::nullopt;
+  if (param(0) > 1) return std::nullopt;
+  if (auto k = LetterKey(f)) return Named(*k, mod);
+  return std::nullopt;
+}
+
+// "ESC [ ..." at the start of `b`.
+Parse ParseCsi(std::string_view b) {
+  const std::size_t n = b.size();
+  if (n < 3) return Unfinished();
+  if (b[2] == '[') {  // the Linux console's F1..F5: ESC [ [ A .. E
+    if (n < 4) return Unfinished();
+    if (b[3] >= 'A' && b[3] <= 'E') return {Parse::Complete, 4, Named(KeyF(b[3] - 'A' + 1), 0)};
+    return Broken();
+  }
+  std::size_t i = 2;
+  while (i < n && Byte(b, i) >= 0x30 && Byte(b, i) <= 0x3F) ++i;
+  const std::size_t paramsEnd = i;
+  while (i < n && Byte(b, i) >= 0x20 && Byte(b, i) <= 0x2F) ++i;
+  if (i >= kMaxSequence) return Broken();
+  if (i == n) return Unfinished();
+  const unsigned char f = Byte(b, i);
+  if (f < 0x40 || f > 0x7E) return Broken();
+  return {Parse::Complete, i + 1,
+          InterpretCsi(b.substr(2, paramsEnd - 2), b.substr(paramsEnd, i - paramsEnd),
+                       static_cast<char>(f))};
+}
+
+// "ESC O ..." at the start of `b`: cursor keys, F1..F4 and the keypad in
+// application mode, optionally with a modifier digit (ESC O 5 A).
+Parse ParseSs3(std::string_view b) {
+  const std::size_t n = b.size();
+  std::size_t i = 2;
+  if (i >= n) return Unfinished();
+  KeyMod mod = ModNone;
+  if (b[i] >= '1' && b[i] <= '9') {
+    mod = ModFromParam(b[i] - '0');
+    if (++i >= n) return Unfinished();
+  }
+  const unsigned char f = Byte(b, i);
+  if (f < 0x40 || f > 0x7E) return Broken();
+  const std::size_t len = i + 1;
+  if (auto k = LetterKey(static_cast<char>(f))) return {Parse::Complete, len, Named(*k, mod)};
+  if (f == 'M') return {Parse::Complete, len, Named(KeyEnter, mod)};
+  if (f == 'I') return {Parse::Complete, len, Named(KeyTab, mod)};
+  static constexpr std::string_view kPad = "*+,-./0123456789";  // ESC O j .. ESC O y
+  if (f >= 'j' && f <= 'y')
+    return {Parse::Complete, len, Key{KeyRune, mod, char32_t(kPad[f - 'j'])}};
+  if (f == 'X') return {Parse::Complete, len, Key{KeyRune, mod, U'='}};
+  return {Parse::Complete, len, std::nullopt};
+}
+
+// CSI or SS3 at the start of `b` (b[0] is Esc); Malformed when it is neither.
+Parse ParseSequence(std::string_view b) {
+  if (b.size() >= 2 && b[1] == '[') return ParseCsi(b);
+  if (b.size() >= 2 && b[1] == 'O') return ParseSs3(b);
+  return Broken();
+}
+
+struct TableMatch {
+  const KeySequence* longest = nullptr;  // the longest entry `b` begins with
+  bool longerPossible = false;           // `b` is a proper prefix of some entry
+};
+
+TableMatch MatchTable(const std::vector<KeySequence>& table, std::string_view b) {
+  TableMatch m;
+  for (const auto& e : table) {
+    const std::string_view s = e.bytes;
+    if (s.size() <= b.size()) {
+      if (b.substr(0, s.size()) == s && (!m.longest || s.size() > m.longest->bytes.size())) {
+        m.longest = &e;
+      }
+    } else if (s.substr(0, b.size()) == b) {
+      m.longerPossible = true;
+    }
+  }
+  return m;
+}
+
+Key WithMod(Key k, KeyMod mod) {
+  k.mod |= mod;
+  return k;
+}
+
+// Esc followed by the key at b[1]: that key with Alt.
+Step AltChar(std::string_view b, bool final, bool utf8) {
+  Step s = DecodeChar(b.substr(1), final, utf8);
+  if (s.needMore) return s;
+  if (s.key) s.key = WithMod(*s.key, ModAlt);
+  return Used(s.len + 1, s.key);
+}
+
+// A sequence at b (b[0] is Esc) from the table or the CSI/SS3 grammar, as one
+// decision: the key, "need more", or nullopt when it is not such a sequence.
+std::optional<Step> MatchSequence(const std::vector<KeySequence>& table, std::string_view b,
+                                  bool final) {
+  const TableMatch tm = MatchTable(table, b);
+  if (tm.longerPossible && !final) return NeedMore();
+  if (tm.longest) {
+    const auto& e = *tm.longest;
+    return Used(e.bytes.size(), Key{e.key, e.mod, 0});
+  }
+  const Parse p = ParseSequence(b);
+  switch (p.kind) {
+    case Parse::Complete:
+      return Used(p.len, p.key);
+    case Parse::Incomplete:
+      if (!final) return NeedMore();
+      return std::nullopt;
+    case Parse::Malformed:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+Step DecodeEscape(const std::vector<KeySequence>& table, std::string_view b, bool final,
+                  bool utf8) {
+  const Key esc{KeyEsc, ModNone, U'\x1b'};
+  if (b.size() == 1) return final ? Used(1, esc) : NeedMore();
+  if (b[1] == kEsc) {
+    // Esc Esc: Alt plus the sequence that follows, else two Escs.
+    if (b.size() == 2) return final ? Used(1, esc) : NeedMore();
+    if (auto s = MatchSequence(table, b.substr(1), final)) {
+      if (s->needMore) return *s;
+      if (s->key) s->key = WithMod(*s->key, ModAlt);
+      return Used(s->len + 1, s->key);
+    }
+    return Used(1, esc);
+  }
+  if (auto s = MatchSequence(table, b, final)) return *s;
+  // Not a sequence (or a malformed or unfinished one): Esc makes the next key Alt.
+  return AltChar(b, final, utf8);
+}
+
+}  // namespace
+
+std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLookup& lookup) {
+  std::vector<KeySequence> out;
+  auto add = [&](const char* cap, KeyCode key, KeyMod mod) {
+    const char* s = lookup ? lookup(cap) : nullptr;
+    if (!s) return;
+    KeySequence e{std::string(s), key, mod};
+    if (e.bytes.size() < 2 || e.bytes.size() > kMaxSequence || e.bytes[0] != kEsc) return;
+    for (const auto& o : out) {
+      if (o.bytes == e.bytes) return;  // the first (plainest) meaning wins
+    }
+    out.push_back(std::move(e));
+  };
+
+  static constexpr std::pair<const char*, KeyCode> kPlain[] = {
+      {"kcuu1", KeyUp},   {"kcud1", KeyDown},   {"kcuf1", KeyRight},  {"kcub1", KeyLeft},
+      {"ka1", KeyUpLeft}, {"ka3", KeyUpRight},  {"kc1", KeyDownLeft}, {"kc3", KeyDownRight},
+      {"kb2", KeyCenter}, {"kpp", KeyPgUp},     {"knp", KeyPgDn},     {"khome", KeyHome},
+      {"kend", KeyEnd},   {"kich1", KeyInsert}, {"kdch1", KeyDelete}, {"kext", KeyExit},
+      {"kclr", KeyClear}, {"kcan", KeyCancel},  {"kprt", KeyPrint},   {"kcbt", KeyBacktab},
+      {"kent", KeyEnter}};
+  for (const auto& [cap, key] : kPlain) add(cap, key, ModNone);
+  for (int n = 1; n <= 12; ++n) add(("kf" + std::to_string(n)).c_str(), KeyF(n), ModNone);
+
+  // Shifted keys with names of their own.
+  add("kri", KeyUp, ModShift);
+  add("kind", KeyDown, ModShift);
+  // xterm-style modified keys: the plain name is Shift, digits 3..8 are the
+  // xterm modifier parameter (kUP5 = Ctrl+Up).
+  static constexpr std::pair<const char*, KeyCode> kModified[] = {
+      {"kUP", KeyUp},     {"kDN", KeyDown},  {"kRIT", KeyRight}, {"kLFT", KeyLeft},
+      {"kHOM", KeyHome},  {"kEND", KeyEnd},  {"kPRV", KeyPgUp},  {"kNXT", KeyPgDn},
+      {"kIC", KeyInsert}, {"kDC", KeyDelete}};
+  for (const auto& [base, key] : kModified) {
+    add(base, key, ModShift);
+    for (int m = 3; m <= 8; ++m)
+      add((std::string(base) + std::to_string(m)).c_str(), key, ModFromParam(m));
+  }
+
+  // kf13 and up: the modifier and base key from the sequence when it has an
+  // xterm modifier parameter, else the plain function key of that number.
+  for (int n = 13; n <= 63; ++n) {
+    const std::string cap = "kf" + std::to_string(n);
+    const char* s = lookup ? lookup(cap.c_str()) : nullptr;
+    if (!s) continue;
+    KeyCode key = KeyF(n);
+    KeyMod mod = ModNone;
+    const std::string_view seq = s;
+    if (!seq.empty() && seq[0] == kEsc) {
+      const Parse p = ParseSequence(seq);
+      if (p.kind == Parse::Complete && p.len == seq.size() && p.key && p.key->mod != ModNone &&
+          p.key->key >= KeyF(1) && p.key->key <= KeyF(12)) {
+        key = p.key->key;
+        mod = p.key->mod;
+      }
+    }
+    add(cap.c_str(), key, mod);
+  }
+  return out;
+}
+
+InputDecoder::InputDecoder(std::vector<KeySequence> table, bool utf8) : utf8_(utf8) {
+  // Only entries the decoder can match: Esc-led and bounded in length.
+  for (auto& e : table) {
+    if (e.bytes.size() >= 2 && e.bytes.size() <= kMaxSequence && e.bytes[0] == kEsc) {
+      table_.push_back(std::move(e));
+    }
+  }
+}
+
+void InputDecoder::Feed(std::string_view bytes) {
+  pending_.append(bytes);
+  decode(false);
+  // Cannot happen with the bounds above; a guard against ever holding more.
+  if (pending_.size() > kMaxPending) decode(true);
+}
+
+void InputDecoder::Timeout() { decode(true); }
+
+std::optional<KeyEvent> InputDecoder::Next() {
+  if (events_.empty()) return std::nullopt;
+  KeyEvent ev = events_.front();
+  events_.pop_front();
+  return ev;
+}
+
+void InputDecoder::decode(bool final) {
+  const std::string_view all = pending_;
+  std::size_t pos = 0;
+  while (pos < all.size()) {
+    const std::string_view b = all.substr(pos);
+    const Step s =
+        b[0] == kEsc ? DecodeEscape(table_, b, final, utf8_) : DecodeChar(b, final, utf8_);
+    if (s.needMore) break;
+    if (s.key) events_.push_back(KeyEvent{Clock::now(), s.key->mod, s.key->key, s.key->ch});
+    pos += std::max<std::size_t>(s.len, 1);  // always progress
+  }
+  pending_.erase(0, pos);
+}
+
+}  // namespace widgets

@@ -1,0 +1,581 @@
+#include "widgets/term/ncurses_screen.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "widgets/term/input_decoder.h"
+#include "widgets/term/terminal_restore.h"
+
+// Last: the curses and terminfo headers define macros for many plain words.
+#include <curses.h>
+#include <term.h>
+
+namespace widgets {
+
+namespace {
+
+// A terminal type as it may appear in a message: printable and short.
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (char c : s.substr(0, 64)) out += (c >= 0x20 && c < 0x7F) ? c : '?';
+  if (s.size() > 64) out += "...";
+  return out;
+}
+
+ScreenError Error(std::string text) { return ScreenError{std::move(text)}; }
+
+std::string SystemError(std::string_view what, int err) {
+  return std::string(what) + ": " + std::strerror(err);
+}
+
+// A string capability of the current terminal, or nullptr when it has none.
+const char* Capability(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1) || *s == '\0') return nullptr;
+  return s;
+}
+
+// A capability with its padding ("$<5>") taken out, for writing without tputs.
+std::string Unpadded(const char* s) {
+  std::string out;
+  if (!s) return out;
+  for (std::string_view v = s; !v.empty();) {
+    if (v.size() >= 2 && v[0] == '$' && v[1] == '<') {
+      const auto end = v.find('>');
+      if (end != std::string_view::npos) {
+        v.remove_prefix(end + 1);
+        continue;
+      }
+    }
+    out += v[0];
+    v.remove_prefix(1);
+  }
+  return out;
+}
+
+bool SameCodeset(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The line-drawing character that stands for a box-drawing character
+// U+2500..U+257F (light, heavy, double, dashed and rounded alike), or nullptr.
+const cchar_t* LineDrawing(char32_t ch) {
+  // The letters are the VT100 line-drawing codes that name WACS_HLINE ('q'),
+  // WACS_VLINE ('x'), the corners ('l', 'k', 'm', 'j'), the tees ('t', 'u',
+  // 'w', 'v') and WACS_PLUS ('n').
+  struct Range {
+    char32_t from, to;
+    char acs;
+  };
+  static constexpr Range kRanges[] = {
+      {0x2500, 0x2501, 'q'}, {0x2502, 0x2503, 'x'}, {0x2504, 0x2505, 'q'}, {0x2506, 0x2507, 'x'},
+      {0x2508, 0x2509, 'q'}, {0x250A, 0x250B, 'x'}, {0x250C, 0x250F, 'l'}, {0x2510, 0x2513, 'k'},
+      {0x2514, 0x2517, 'm'}, {0x2518, 0x251B, 'j'}, {0x251C, 0x2523, 't'}, {0x2524, 0x252B, 'u'},
+      {0x252C, 0x2533, 'w'}, {0x2534, 0x253B, 'v'}, {0x253C, 0x254B, 'n'}, {0x254C, 0x254D, 'q'},
+      {0x254E, 0x254F, 'x'}, {0x2550, 0x2550, 'q'}, {0x2551, 0x2551, 'x'}, {0x2552, 0x2554, 'l'},
+      {0x2555, 0x2557, 'k'}, {0x2558, 0x255A, 'm'}, {0x255B, 0x255D, 'j'}, {0x255E, 0x2560, 't'},
+      {0x2561, 0x2563, 'u'}, {0x2564, 0x2566, 'w'}, {0x2567, 0x2569, 'v'}, {0x256A, 0x256C, 'n'},
+      {0x256D, 0x256D, 'l'}, {0x256E, 0x256E, 'k'}, {0x256F, 0x256F, 'j'}, {0x2570, 0x2570, 'm'},
+      {0x2574, 0x2574, 'q'}, {0x2575, 0x2575, 'x'}, {0x2576, 0x2576, 'q'}, {0x2577, 0x2577, 'x'},
+      {0x2578, 0x2578, 'q'}, {0x2579, 0x2579, 'x'}, {0x257A, 0x257A, 'q'}, {0x257B, 0x257B, 'x'},
+      {0x257C, 0x257C, 'q'}, {0x257D, 0x257D, 'x'}, {0x257E, 0x257E, 'q'}, {0x257F, 0x257F, 'x'},
+  };
+  for (const auto& r : kRanges) {
+    // An address into the table ncurses fills at newterm.
+    if (ch >= r.from && ch <= r.to) return NCURSES_WACS(r.acs);
+  }
+  return nullptr;
+}
+
+struct GridCell {
+  char32_t ch = U' ';
+  CellStyle style{};
+  bool operator==(const GridCell&) const = default;
+};
+
+}  // namespace
+
+struct NcursesScreen::Impl {
+  // What the program was, to go back to.
+  std::string termName;
+  std::optional<std::string> localeToRestore;
+  termios savedModes{};
+
+  // The terminal while begun.
+  bool begun = false;
+  bool ended = false;
+  bool armed = false;  // holds the signal handlers
+  SCREEN* screen = nullptr;
+  FILE* out = nullptr;  // owns the output descriptor
+  int outFd = -1;
+  int inFd = -1;  // a second, non-blocking descriptor for reading
+  int wakeRead = -1, wakeWrite = -1;
+  bool utf8 = true;
+
+  // Input.
+  InputDecoder decoder;
+  std::deque<Event> queue;
+  TimePoint escDeadline{};
+  enum class Dead { No, Lost, Reported, Raised } dead = Dead::No;
+
+  // The grid, and what was last put into stdscr.
+  std::int64_t width = 0, height = 0;
+  std::vector<GridCell> cells, shown;
+  bool allDirty = false;
+  CellStyle defaultStyle{};
+
+  // Colour pairs, set up only once a cell has a colour.
+  bool colorsTried = false, colorsOk = false, defaultColorsOk = false;
+  std::map<std::pair<int, int>, short> pairs;
+  int nextPair = 1;
+
+  bool active() const { return begun && !ended; }
+
+  std::optional<ScreenError> begin();
+  void teardown();
+  void takeKeys();
+  void waitForInput();
+  void readInput(bool hungUp);
+  void resized();
+  void resizeGrid(std::int64_t w, std::int64_t h);
+  Event deadEvent();
+  void putCell(std::int64_t x, std::int64_t y, const GridCell& c);
+  short pairFor(CellStyle s);
+};
+
+std::optional<ScreenError> NcursesScreen::Impl::begin() {
+  // The character set: the environment's, unless the program chose a locale.
+  const char* cur = std::setlocale(LC_CTYPE, nullptr);
+  const std::string before = cur ? cur : "C";
+  if (before == "C" || before == "POSIX") {
+    if (std::setlocale(LC_CTYPE, "") != nullptr) localeToRestore = before;
+  }
+  const std::string codeset = nl_langinfo(CODESET);
+  if (SameCodeset(codeset, "UTF-8") || SameCodeset(codeset, "utf8")) {
+    utf8 = true;
+  } else if (SameCodeset(codeset, "ANSI_X3.4-1968") || SameCodeset(codeset, "ASCII") ||
+             SameCodeset(codeset, "US-ASCII")) {
+    utf8 = false;
+  } else {
+    teardown();
+    return Error("the character set \"" + Printable(codeset) +
+                 "\" of the locale is not supported (use a UTF-8 locale)");
+  }
+
+  // The controlling terminal, twice: a blocking descriptor for ncurses' output
+  // and a non-blocking one for reading.
+  outFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (outFd < 0) {
+    const int err = errno;
+    teardown();
+    return Error(SystemError("cannot open the controlling terminal /dev/tty", err));
+  }
+  inFd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (inFd < 0 || tcgetattr(outFd, &savedModes) != 0) {
+    const int err = errno;
+    teardown();
+    return Error(SystemError("cannot use the controlling terminal /dev/tty", err));
+  }
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    const int err = errno;
+    teardown();
+    return Error(SystemError("cannot create a pipe", err));
+  }
+  wakeRead = wake[0];
+  wakeWrite = wake[1];
+
+  // Our handlers go in before newterm, which then leaves SIGINT, SIGTERM and
+  // SIGWINCH alone (it only takes signals whose action is the default).
+  detail::SignalBlock block;
+  if (!detail::ArmTerminalRestore(outFd, savedModes, wakeWrite)) {
+    teardown();
+    return Error("another terminal surface is already active");
+  }
+  armed = true;
+  out = fdopen(outFd, "w");
+  if (!out) {
+    const int err = errno;
+    teardown();
+    return Error(SystemError("cannot use the controlling terminal /dev/tty", err));
+  }
+  use_extended_names(TRUE);
+  screen = newterm(termName.c_str(), out, out);
+  if (!screen) {
+    teardown();
+    return Error("cannot start the terminal of type \"" + Printable(termName) + "\" (TERM)");
+  }
+  set_term(screen);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  typeahead(-1);  // never cut an update short because input is waiting
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  // The input modes the decoder relies on, whatever the terminal had: 8-bit
+  // bytes as they come, CR kept apart from NL, Ctrl-S/Ctrl-Q and Ctrl-C as keys.
+  termios modes{};
+  if (tcgetattr(outFd, &modes) == 0) {
+    modes.c_iflag &=
+        ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | BRKINT | PARMRK | INPCK);
+    modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(outFd, TCSADRAIN, &modes);
+    def_prog_mode();
+  }
+
+  std::string restore;
+  for (const char* cap : {"sgr0", "op", "rmkx", "cnorm", "rmcup"})
+    restore += Unpadded(Capability(cap));
+  detail::SetRestoreSequence(restore);
+
+  decoder = InputDecoder(KeySequencesFromTerminfo(Capability), utf8);
+
+  // ncurses may have taken LINES/COLUMNS from the environment; the terminal
+  // itself knows better.
+  winsize ws{};
+  if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+      (ws.ws_row != LINES || ws.ws_col != COLS)) {
+    resizeterm(ws.ws_row, ws.ws_col);
+  }
+  int h = 0, w = 0;
+  getmaxyx(stdscr, h, w);
+  width = std::max(w, 0);
+  height = std::max(h, 0);
+  cells.assign(static_cast<std::size_t>(width * height), GridCell{U' ', defaultStyle});
+  shown.assign(cells.size(), GridCell{});
+  allDirty = false;  // stdscr starts blank, as `shown` says
+  queue.clear();
+  dead = Dead::No;
+  begun = true;
+  ended = false;
+  // Into full-screen mode now: alternate screen, cleared, cursor hidden.
+  wnoutrefresh(stdscr);
+  doupdate();
+  return std::nullopt;
+}
+
+// Undoes whatever begin() got to, in reverse; safe on a partial begin.
+void NcursesScreen::Impl::teardown() {
+  detail::SignalBlock block;
+  if (screen) {
+    curs_set(1);
+    keypad(stdscr, FALSE);
+    endwin();
+    delscreen(screen);
+    screen = nullptr;
+  }
+  if (outFd >= 0) tcsetattr(outFd, TCSADRAIN, &savedModes);
+  if (armed) detail::DisarmTerminalRestore();
+  armed = false;
+  if (out) {
+    std::fclose(out);
+    out = nullptr;
+  } else if (outFd >= 0) {
+    close(outFd);
+  }
+  outFd = -1;
+  for (int* fd : {&inFd, &wakeRead, &wakeWrite}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+  if (localeToRestore) std::setlocale(LC_CTYPE, localeToRestore->c_str());
+  localeToRestore.reset();
+  queue.clear();
+}
+
+void NcursesScreen::Impl::takeKeys() {
+  while (auto k = decoder.Next()) queue.emplace_back(*k);
+}
+
+// One wait for input, a size change or the end of the escape delay; whatever
+// it brings goes into the queue.
+void NcursesScreen::Impl::waitForInput() {
+  pollfd fds[2] = {{inFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  int timeoutMs = -1;
+  if (decoder.Pending()) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(escDeadline - Clock::now()).count();
+    timeoutMs = static_cast<int>(std::clamp<decltype(left)>(left, 0, kEscDelayMs));
+  }
+  const int r = poll(fds, 2, timeoutMs);
+  if (r < 0) {
+    // Interrupted: go round again. Any other failure would repeat at once, so
+    // it counts as losing the terminal rather than a reason to spin.
+    if (errno != EINTR && errno != EAGAIN) dead = Dead::Lost;
+    return;
+  }
+  if (r == 0) {
+    decoder.Timeout();
+    takeKeys();
+    return;
+  }
+  if (fds[0].revents != 0) readInput((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0);
+  if (fds[1].revents != 0) {
+    char buf[64];
+    while (read(wakeRead, buf, sizeof buf) > 0) {
+    }
+    if (dead == Dead::No) resized();
+  }
+}
+
+void NcursesScreen::Impl::readInput(bool hungUp) {
+  char buf[4096];
+  const ssize_t n = read(inFd, buf, sizeof buf);
+  if (n > 0) {
+    decoder.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    if (decoder.Pending()) escDeadline = Clock::now() + std::chrono::milliseconds(kEscDelayMs);
+    takeKeys();
+    return;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN) && !hungUp) return;
+  // EOF, a read error, or a hang-up with nothing left to read.
+  decoder.Timeout();
+  takeKeys();
+  dead = Dead::Lost;
+}
+
+void NcursesScreen::Impl::resized() {
+  winsize ws{};
+  if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resizeterm(ws.ws_row, ws.ws_col);
+  }
+  int h = 0, w = 0;
+  getmaxyx(stdscr, h, w);
+  resizeGrid(std::max(w, 0), std::max(h, 0));
+  queue.emplace_back(SizeEvent{Clock::now(), width, height});
+}
+
+void NcursesScreen::Impl::resizeGrid(std::int64_t w, std::int64_t h) {
+  std::vector<GridCell> grid(static_cast<std::size_t>(w * h), GridCell{U' ', defaultStyle});
+  for (std::int64_t y = 0; y < std::min(h, height); ++y) {
+    for (std::int64_t x = 0; x < std::min(w, width); ++x) {
+      grid[static_cast<std::size_t>(y * w + x)] = cells[static_cast<std::size_t>(y * width + x)];
+    }
+  }
+  cells = std::move(grid);
+  shown.assign(cells.size(), GridCell{});
+  width = w;
+  height = h;
+  allDirty = true;  // stdscr was cut and extended by ncurses; put everything again
+}
+
+Event NcursesScreen::Impl::deadEvent() {
+  switch (dead) {
+    case Dead::No:
+      break;
+    case Dead::Lost:
+      dead = Dead::Reported;
+      return OtherEvent{Clock::now()};
+    case Dead::Reported:
+      // What a hang-up does: with SIGHUP's default action (or our handler) the
+      // process ends here. A program that ignores or handles it gets control
+      // back, and one more event so that it can look at what its handler did.
+      dead = Dead::Raised;
+      raise(SIGHUP);
+      return OtherEvent{Clock::now()};
+    case Dead::Raised: {
+      // Nothing will come from the terminal again: sleep until a signal.
+      pollfd fd{wakeRead, POLLIN, 0};
+      poll(&fd, 1, -1);
+      char buf[64];
+      while (read(wakeRead, buf, sizeof buf) > 0) {
+      }
+      return OtherEvent{Clock::now()};
+    }
+  }
+  return std::monostate{};
+}
+
+short NcursesScreen::Impl::pairFor(CellStyle s) {
+  if (s.fg == ColorDefault && s.bg == ColorDefault) return 0;
+  if (!colorsTried) {
+    colorsTried = true;
+    colorsOk = has_colors() && start_color() == OK;
+    defaultColorsOk = colorsOk && use_default_colors() == OK;
+  }
+  if (!colorsOk) return 0;
+  const auto fix = [&](Color c, int fallback) {
+    if (c < 0 || c >= COLORS) return defaultColorsOk ? -1 : fallback;
+    return static_cast<int>(c);
+  };
+  const std::pair<int, int> key{fix(s.fg, COLOR_WHITE), fix(s.bg, COLOR_BLACK)};
+  if (auto it = pairs.find(key); it != pairs.end()) return it->second;
+  if (nextPair >= std::min(COLOR_PAIRS, 32767)) return 0;  // out of pairs: plain
+  const auto pair = static_cast<short>(nextPair);
+  if (init_pair(pair, static_cast<short>(key.first), static_cast<short>(key.second)) != OK)
+    return 0;
+  ++nextPair;
+  pairs.emplace(key, pair);
+  return pair;
+}
+
+void NcursesScreen::Impl::putCell(std::int64_t x, std::int64_t y, const GridCell& c) {
+  attr_t attrs = A_NORMAL;
+  if (c.style.IsBold()) attrs |= A_BOLD;
+  if (c.style.IsDim()) attrs |= A_DIM;
+  if (c.style.IsReverse()) attrs |= A_REVERSE;
+  if (c.style.IsItalic()) attrs |= A_ITALIC;
+  const short pair = pairFor(c.style);
+
+  // One character per cell: anything that would not take exactly one column
+  // (controls, combining and wide characters, non-characters) shows as a
+  // stand-in, so the terminal's columns stay those of the grid.
+  char32_t ch = c.ch;
+  const bool valid = ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
+  cchar_t cc{};
+  wchar_t text[CCHARW_MAX + 1] = {};
+  if (ch >= 0x20 && ch < 0x7F) {
+    text[0] = static_cast<wchar_t>(ch);
+  } else if (utf8) {
+    if (!valid || wcwidth(static_cast<wchar_t>(ch)) != 1) ch = U'\uFFFD';
+    if (wcwidth(static_cast<wchar_t>(ch)) != 1) ch = U'?';
+    text[0] = static_cast<wchar_t>(ch);
+  } else if (const cchar_t* line = LineDrawing(ch)) {
+    attr_t lineAttrs = A_NORMAL;
+    short linePair = 0;
+    if (getcchar(line, text, &lineAttrs, &linePair, nullptr) == ERR) text[0] = L'+';
+    text[1] = L'\0';
+    attrs |= lineAttrs & A_ALTCHARSET;
+  } else {
+    text[0] = L'?';
+  }
+  if (setcchar(&cc, text, attrs, pair, nullptr) == ERR) return;
+  // add_wchnstr neither moves the cursor nor wraps, so the bottom-right cell
+  // is no special case here.
+  mvwadd_wchnstr(stdscr, static_cast<int>(y), static_cast<int>(x), &cc, 1);
+}
+
+NcursesScreen::NcursesScreen(std::string termName) : impl_(std::make_unique<Impl>()) {
+  impl_->termName = std::move(termName);
+}
+
+NcursesScreen::~NcursesScreen() { End(); }
+
+std::optional<ScreenError> NcursesScreen::Begin() {
+  if (impl_->active()) return Error("the terminal surface has already begun");
+  impl_->ended = false;
+  impl_->begun = false;
+  return impl_->begin();
+}
+
+void NcursesScreen::End() {
+  Impl& s = *impl_;
+  if (!s.active()) return;
+  s.ended = true;
+  s.teardown();
+}
+
+void NcursesScreen::SetDefaultStyle(CellStyle style) { impl_->defaultStyle = style; }
+
+void NcursesScreen::ClearCells() {
+  if (impl_->ended) return;
+  std::fill(impl_->cells.begin(), impl_->cells.end(), GridCell{U' ', impl_->defaultStyle});
+}
+
+void NcursesScreen::WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
+  Impl& s = *impl_;
+  if (!s.active() || x < 0 || y < 0 || x >= s.width || y >= s.height) return;
+  s.cells[static_cast<std::size_t>(y * s.width + x)] = GridCell{ch, style};
+}
+
+void NcursesScreen::Present() {
+  Impl& s = *impl_;
+  if (!s.active()) return;
+  for (std::int64_t y = 0; y < s.height; ++y) {
+    for (std::int64_t x = 0; x < s.width; ++x) {
+      const auto i = static_cast<std::size_t>(y * s.width + x);
+      if (!s.allDirty && s.cells[i] == s.shown[i]) continue;
+      s.putCell(x, y, s.cells[i]);
+      s.shown[i] = s.cells[i];
+    }
+  }
+  s.allDirty = false;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void NcursesScreen::Resync() {
+  Impl& s = *impl_;
+  if (!s.active()) return;
+  s.allDirty = true;
+  clearok(curscr, TRUE);
+  Present();
+}
+
+std::pair<std::int64_t, std::int64_t> NcursesScreen::Dimensions() const {
+  return {impl_->width, impl_->height};
+}
+
+Event NcursesScreen::NextEvent() {
+  Impl& s = *impl_;
+  while (s.active()) {
+    if (!s.queue.empty()) {
+      Event ev = std::move(s.queue.front());
+      s.queue.pop_front();
+      return ev;
+    }
+    if (s.dead != Impl::Dead::No) return s.deadEvent();
+    s.waitForInput();
+  }
+  return std::monostate{};
+}
+
+OpenResult OpenTermScreen() {
+  const char* env = std::getenv("TERM");
+  if (env == nullptr || *env == '\0') {
+    return {nullptr, Error("the terminal type is not set (TERM is empty)")};
+  }
+  const std::string term = env;
+  // setupterm with an error pointer prints nothing; it leaves the description
+  // in cur_term, which is put back as it was.
+  const int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  TERMINAL* previous = cur_term;
+  int err = 0;
+  const int rc = setupterm(term.c_str(), fd >= 0 ? fd : STDERR_FILENO, &err);
+  if (fd >= 0) close(fd);
+  std::optional<ScreenError> problem;
+  if (rc != OK) {
+    problem =
+        err == -1
+            ? Error("no terminal description database was found (TERM \"" + Printable(term) + "\")")
+            : Error("terminal type \"" + Printable(term) + "\" has no description (TERM)");
+  } else if (Capability("cup") == nullptr) {
+    problem = Error("terminal type \"" + Printable(term) + "\" cannot move the cursor (TERM)");
+  }
+  if (rc == OK) {
+    TERMINAL* mine = set_curterm(previous);
+    if (mine != previous) del_curterm(mine);
+  }
+  if (problem) return {nullptr, problem};
+  return {std::make_unique<NcursesScreen>(term), std::nullopt};
+}
+
+}  // namespace widgets

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string_view>
+
+namespace widgets::detail {
+
+// Gives the terminal back when the process is ended by a signal while a
+// surface has it: SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals
+// SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL. The handler does only
+// async-signal-safe work: it writes a prepared string (leave the alternate
+// screen, show the cursor, reset attributes and keypad mode) to the terminal,
+// puts back the saved terminal modes with tcsetattr, then resets the signal to
+// its default action and raises it again, so the signal takes its normal
+// course. A handler is installed only where the signal still has its default
+// action: a program that ignores SIGHUP (nohup) or handles SIGINT itself keeps
+// that. SIGWINCH is taken over while armed and written as one byte to the
+// wake-up descriptor, so that a poll() on it sees the size change.
+//
+// One terminal can be armed at a time; this is the only process-wide state
+// the surface keeps, because signal handlers can reach nothing else.
+
+// Installs the handlers for the terminal `ttyFd` whose modes before the
+// program took it are `modes`. False (and nothing done) when another surface
+// is armed already.
+bool ArmTerminalRestore(int ttyFd, const termios& modes, int wakeFd);
+// The bytes the handler writes (at most a few hundred; longer is cut).
+// Call with the signals blocked (SignalBlock) so no handler sees half of it.
+void SetRestoreSequence(std::string_view bytes);
+// Puts the previous handlers back; after it no handler touches the terminal.
+void DisarmTerminalRestore();
+
+// Blocks the signals above (and SIGWINCH) in the calling thread while it
+// lives, so that setting up or tearing down is not cut in the middle; signals
+// that arrive meanwhile are delivered when it ends.
+class SignalBlock {
+ public:
+  SignalBlock();
+  ~SignalBlock();
+  SignalBlock(const SignalBlock&) = delete;
+  SignalBlock& operator=(const SignalBlock&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+}  // namespace widgets::detail
