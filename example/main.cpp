@@ -4,13 +4,5 @@
 
 int main() {
   auto ui = demo::Ui::NewUi();
-  try {
-    ui->run();
-  } catch (...) {
-    // Give the terminal back before the failure is reported.
-    ui->cleanup();
-    throw;
-  }
-  ui->cleanup();
-  return 0;
+  return demo::RunWithRecovery(*ui);
 }

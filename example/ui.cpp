@@ -104,4 +104,15 @@ void Ui::handleEvent(const Event& ev) {
   }
 }
 
+int RunWithRecovery(Ui& ui) {
+  try {
+    ui.run();
+  } catch (...) {
+    ui.cleanup();
+    throw;
+  }
+  ui.cleanup();
+  return 0;
+}
+
 }  // namespace demo

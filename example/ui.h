@@ -70,4 +70,9 @@ class Ui {
   std::int64_t cursor = 0;
 };
 
+// The entry point's run: the loop inside a recovery that gives the terminal
+// back before any failure escaping it goes on (and is reported). Gives the
+// exit status for a normal end.
+int RunWithRecovery(Ui& ui);
+
 }  // namespace demo

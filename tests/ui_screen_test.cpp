@@ -75,11 +75,12 @@ TEST_F(UiScreenTest, FirstPictureAt80x24) {
   EXPECT_EQ(rows[2].substr(0, 8), " Item 0 ");
   EXPECT_EQ(rows[3].substr(0, 8), " Item 1 ");
   // The console: top border on row 4, the log's newest line just above the prompt.
-  EXPECT_EQ(rows[4], "┌" + [] {
-    std::string s;
-    for (int i = 0; i < 78; ++i) s += "─";
-    return s;
-  }() + "┐");
+  EXPECT_EQ(
+      rows[4], "┌" + [] {
+        std::string s;
+        for (int i = 0; i < 78; ++i) s += "─";
+        return s;
+      }() + "┐");
   EXPECT_EQ(mem->Dump(0, 20, 33, 1)[0], "│LL: Setting Active: test-list   ");
   EXPECT_EQ(mem->Dump(0, 21, 17, 1)[0], "│LL: Not Active  ");
   EXPECT_EQ(mem->Dump(0, 22, 33, 1)[0], "│LL: Setting Active: btn-cancel  ");
@@ -125,14 +126,16 @@ TEST_F(UiScreenTest, DownMovesTheListAndTracesTheRoute) {
   Press(KeyDown);
   EXPECT_EQ(screen().ItemList().GetIdx(), 1);
   const auto lines = rawLog();
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
-            (std::vector<std::string>{"Looking for widget to pass too...",
-                                      "Passing through to widget: test", "LL: Handling Event: Down",
-                                      "LL: Pushing to Widget: test-list"}));
+  EXPECT_EQ(
+      std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
+      (std::vector<std::string>{"Looking for widget to pass too...",
+                                "Passing through to widget: test", "LL: Handling Event: Down",
+                                "LL: Pushing to Widget: test-list"}));
 }
 
 TEST_F(UiScreenTest, CtrlCEndsTheLoopWhateverItsModifiers) {
-  for (const KeyMod mod : {ModNone, ModCtrl, KeyMod(ModCtrl | ModShift), KeyMod(ModCtrl | ModAlt)}) {
+  for (const KeyMod mod :
+       {ModNone, ModCtrl, KeyMod(ModCtrl | ModShift), KeyMod(ModCtrl | ModAlt)}) {
     Start(80, 24);
     const auto before = rawLog().size();
     EXPECT_FALSE(ui->Step(NewKeyEvent(KeyCtrlC, 3, mod)));

@@ -353,6 +353,36 @@ class DemoTest100x40(DemoTest):
         self.assertEndedCleanly(s)
 
 
+THROWING_DEMO = os.environ.get("THROWING_DEMO")
+
+
+@unittest.skipUnless(THROWING_DEMO and tmux_available(), "needs THROWING_DEMO and tmux")
+class RecoveryTest(unittest.TestCase):
+    """A failure escaping the loop: the terminal is given back first, then the
+    failure takes its course and is reported on the main screen."""
+
+    def test_exception_from_a_key_handler(self):
+        s = TmuxSession([THROWING_DEMO], width=80, height=24, term="xterm-256color",
+                        banner=[BANNER])
+        s.start()
+        self.addCleanup(s.close)
+        s.wait_for(r"LL: Setting Active: btn-cancel")
+        s.send_keys("Tab", "Tab", "Tab")
+        s.wait_for(r"LL: Setting Active: log")
+        s.send_text("throw")
+        s.wait_for(r"> throw")
+        s.send_keys("Enter")
+        self.assertEqual(s.wait_exit(), 128 + 6, "expected the abort of an unhandled exception")
+        self.assertEqual(s.stty_before, s.stty_after)
+        self.assertEqual(s.display("#{alternate_on}"), "0")
+        self.assertEqual(s.display("#{cursor_flag}"), "1")
+        screen = s.capture()
+        # The report is on the main screen, below what was there before: it was
+        # written after the terminal had been given back.
+        self.assertIn(BANNER, screen)
+        self.assertRegex(screen, r"(?s)%s.*thrown from a console command" % BANNER)
+
+
 class DemoStartupTest(unittest.TestCase):
     """Outside a terminal the demo cannot start: one line, status 1."""
 
