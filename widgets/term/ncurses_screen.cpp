@@ -363,6 +363,12 @@ void NcursesScreen::Impl::readInput(bool hungUp) {
 }
 
 void NcursesScreen::Impl::resized() {
+  // Input read before the size changed comes out before the size event: a
+  // lone Esc still waiting for a follower is complete by now.
+  if (decoder.Pending()) {
+    decoder.Timeout();
+    takeKeys();
+  }
   winsize ws{};
   if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     resizeterm(ws.ws_row, ws.ws_col);
