@@ -344,13 +344,15 @@ class Formatter {
     if (pos_ < fmt_.size() && fmt_[pos_] == '*') {
       ++pos_;
       const auto value = StarArgument();
-      if (!value || *value > kMaxWidth || (*value < 0 && &n != &spec.width)) {
+      // The cap holds for negative '*' widths too (and keeps -INT64_MIN away).
+      if (!value || *value > kMaxWidth || *value < -kMaxWidth ||
+          (*value < 0 && &n != &spec.width)) {
         out_ += marker;
         return true;  // Go's way: report and carry on with the verb
       }
       if (*value < 0) {  // a negative '*' width means left-justify
         spec.minus = true;
-        n = -*value;
+        n = static_cast<int>(-*value);
       } else {
         n = static_cast<int>(*value);
       }
