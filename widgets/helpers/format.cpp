@@ -45,7 +45,9 @@ std::string Unsigned(std::uint64_t v, int base, bool upper) {
 }
 
 std::string Float(double v, char verb, std::optional<int> precision) {
-  std::array<char, 1100> buf{};
+  // Room for the longest: %f of the largest double (309 digits) at the
+  // largest precision.
+  std::array<char, kMaxWidth + 320> buf{};
   const bool upper = verb == 'E' || verb == 'G' || verb == 'F';
   std::chars_format fmt = std::chars_format::general;
   if (verb == 'f' || verb == 'F') fmt = std::chars_format::fixed;
