@@ -1,7 +1,7 @@
 # Thin wrapper over CMake presets; see README.md.
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test bench build build-asan clean docs
+.PHONY: demo test bench build build-asan clean docs build-fuzz fuzz fuzz-smoke
 
 build:
 	cmake --preset default >/dev/null
@@ -17,6 +17,7 @@ demo: build
 test: build build-asan
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	ctest --test-dir build-asan -L unit --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz-smoke
 
 bench: build
 	@for b in build/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
@@ -26,5 +27,22 @@ docs:
 	cmake --preset default >/dev/null
 	cmake --build --preset default --target docs
 
+# libFuzzer targets (fuzz/*_fuzz.cpp), built with clang in build-fuzz.
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 3
+
+build-fuzz:
+	@command -v clang++ >/dev/null || { echo "fuzzing needs clang++ and libFuzzer (Debian: clang libclang-rt-14-dev)"; exit 1; }
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
+# Each target for FUZZ_SECONDS on its corpus; prints executions, coverage, failures.
+fuzz: build-fuzz
+	fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+# A few seconds of each target, so that every one keeps building and running.
+fuzz-smoke: build-fuzz
+	fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SMOKE_SECONDS)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
