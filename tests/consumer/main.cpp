@@ -12,10 +12,12 @@
 #include <widgets/term/events.h>
 #include <widgets/term/keys.h>
 #include <widgets/term/memory_screen.h>
+#include <widgets/term/term_screen.h>
 #include <widgets/version.h>
 #include <widgets/widget.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -196,6 +198,15 @@ int main() {
 
   screen.End();
   Check(screen.Ended(), "the surface ended");
+
+  // The terminal surface, which needs ncursesw linked in: with a terminal type
+  // that has no description it gives an error for the user, and no surface.
+  setenv("TERM", "no-such-terminal-type", 1);
+  const widgets::OpenResult opened = widgets::OpenTermScreen();
+  Check(opened.screen == nullptr && opened.error.has_value() &&
+            opened.error->text.find("no-such-terminal-type") != std::string::npos,
+        "an unknown TERM is an error naming it");
+  if (opened.error) std::cout << "OpenTermScreen: " << opened.error->text << "\n";
 
   if (failures != 0) {
     std::cout << "consumer: " << failures << " check(s) failed\n";
