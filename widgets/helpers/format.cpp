@@ -109,12 +109,15 @@ std::string Char(std::uint64_t code) {
   return out;
 }
 
-// Applies sign flags and zero padding to a number's digits.
-std::string Signed(bool negative, std::string digits, const Spec& spec) {
+// Applies sign flags and zero padding to a number's digits; the zeros go
+// between the sign and prefix ("-0x") and the digits.
+std::string Signed(bool negative, std::string digits, const Spec& spec,
+                   std::string_view prefix = {}) {
   if (spec.precision && static_cast<int>(digits.size()) < *spec.precision) {
     digits.insert(0, static_cast<std::size_t>(*spec.precision) - digits.size(), '0');
   }
   std::string sign = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+  sign += prefix;
   if (spec.zero && !spec.minus && !spec.precision && spec.width) {
     const auto len = static_cast<int>(sign.size() + digits.size());
     if (len < *spec.width) digits.insert(0, static_cast<std::size_t>(*spec.width - len), '0');
@@ -133,7 +136,7 @@ std::string Integer(bool negative, std::uint64_t magnitude, const Spec& spec) {
       base = 16, prefix = spec.sharp ? "0X" : "";
       break;
     case 'o':
-      base = 8, prefix = spec.sharp ? "0" : "";
+      base = 8;
       break;
     case 'b':
       base = 2;
@@ -143,7 +146,17 @@ std::string Integer(bool negative, std::uint64_t magnitude, const Spec& spec) {
   }
   std::string digits = Unsigned(magnitude, base, spec.verb == 'X');
   if (spec.precision && *spec.precision == 0 && magnitude == 0) digits.clear();
-  return Signed(negative, prefix + digits, spec);
+  if (spec.verb == 'o' && spec.sharp) {
+    // The octal marker is a leading zero, added only when there is none yet.
+    Spec octal = spec;
+    if (octal.precision && static_cast<int>(digits.size()) < *octal.precision) {
+      digits.insert(0, static_cast<std::size_t>(*octal.precision) - digits.size(), '0');
+    }
+    octal.precision.reset();
+    if (!digits.starts_with('0')) digits.insert(0, 1, '0');
+    return Signed(negative, digits, octal);
+  }
+  return Signed(negative, digits, spec, prefix);
 }
 
 std::string Hex(std::string_view bytes, bool upper) {
@@ -233,6 +246,7 @@ std::optional<std::string> Convert(const Spec& spec, const FormatArg& arg) {
                 Float(std::fabs(d), v == 'v' ? 'g' : static_cast<char>(v), spec.precision);
             Spec sign = spec;
             sign.precision.reset();
+            if (!std::isfinite(d)) sign.zero = false;  // "inf" is padded with spaces
             return Signed(d < 0 || (d == 0 && std::signbit(d)), s, sign);
           },
           [&](char32_t c) -> std::optional<std::string> {
@@ -291,8 +305,10 @@ class Formatter {
     if (!Number(spec.width, spec, "%!(BADWIDTH)")) return;
     if (pos_ < fmt_.size() && fmt_[pos_] == '.') {
       ++pos_;
+      // A bare '.' is precision 0; a bad one is reported and left unset.
+      const std::size_t start = pos_;
       if (!Number(spec.precision, spec, "%!(BADPREC)")) return;
-      if (!spec.precision) spec.precision = 0;
+      if (!spec.precision && pos_ == start) spec.precision = 0;
     }
     if (pos_ >= fmt_.size()) {
       out_ += "%!(NOVERB)";
