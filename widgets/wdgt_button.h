@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "widgets/widget.h"
+
+namespace widgets {
+
+// A push button: a label drawn in a shape chosen by the button's size, which
+// runs its action on Enter while it has the focus. It draws bold while active.
+//
+//   h == 1:  [ Ok ]  or the bare label when too narrow for brackets
+//   h == 2:  ╭Ok╮ over ╰──╯
+//   else:    a three-row box, or ╬ / [] when one or two columns wide
+class Button : public WidgetBase {
+ public:
+  // An action: true when it handled the press. Empty means unset.
+  using Action = std::function<bool()>;
+
+  void Init(std::string_view newId, CellStyle newStyle) override;
+  void Draw(TermScreen& screen) override;
+  // Enter runs the action while the button is active; every other key, and
+  // any key while inactive, gives false.
+  bool HandleKey(KeyEvent& ev) override;
+
+  void SetLabel(std::string_view text) { label = std::string(text); }
+  const std::string& Label() const { return label; }
+  // Replaces the action; an empty one makes Enter give false.
+  void SetOnPressed(Action action) { onPressed = std::move(action); }
+
+ private:
+  std::string oneRowText() const;
+  void drawTwoRows(CellStyle s, TermScreen& screen) const;
+  void drawBox(CellStyle s, TermScreen& screen) const;
+
+  std::string label;
+  Action onPressed;
+};
+
+// A button initialised with `id` and `style`.
+std::unique_ptr<Button> NewButton(std::string_view id, CellStyle style);
+
+}  // namespace widgets

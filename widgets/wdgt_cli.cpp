@@ -1,0 +1,270 @@
+#include "widgets/wdgt_cli.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "widgets/helpers/borders.h"
+#include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/event_helpers.h"
+#include "widgets/helpers/text_helpers.h"
+
+namespace widgets {
+
+namespace {
+
+// Every piece between single spaces: k spaces give k + 1 words, so two
+// spaces in a row give an empty word.
+std::vector<std::string> SplitAtSpaces(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  for (std::size_t sp = line.find(' '); sp != std::string_view::npos; sp = line.find(' ', start)) {
+    words.emplace_back(line.substr(start, sp - start));
+    start = sp + 1;
+  }
+  words.emplace_back(line.substr(start));
+  return words;
+}
+
+}  // namespace
+
+void LineStore::Append(std::string_view line) {
+  text.append(line);
+  ends.push_back(text.size());
+}
+
+void LineStore::Clear() {
+  std::string().swap(text);
+  std::vector<std::size_t>().swap(ends);
+}
+
+std::string_view LineStore::operator[](std::size_t i) const {
+  const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+  return std::string_view(text).substr(begin, ends[i] - begin);
+}
+
+std::vector<std::string> LineStore::ToVector() const {
+  std::vector<std::string> out;
+  out.reserve(Size());
+  for (std::size_t i = 0; i < Size(); ++i) out.emplace_back((*this)[i]);
+  return out;
+}
+
+void Cli::Init(std::string_view newId, CellStyle newStyle) {
+  InitBase(newId, newStyle);
+  visible = true;
+  initKeyMap();
+  tabbable = true;
+  focusable = true;
+}
+
+void Cli::initKeyMap() {
+  std::unordered_map<KeyCode, KeyHandler> keys;
+  keys.reserve(10);
+  keys.emplace(KeyEsc, [this](KeyEvent&) {
+    active = false;
+    return true;
+  });
+  keys.emplace(KeyUp, [this](KeyEvent&) { return historyUp(); });
+  keys.emplace(KeyDown, [this](KeyEvent&) { return historyDown(); });
+  keys.emplace(KeyLeft, [this](KeyEvent&) { return moveCursor(-1); });
+  keys.emplace(KeyRight, [this](KeyEvent&) { return moveCursor(1); });
+  keys.emplace(KeyCtrlU, [this](KeyEvent&) {
+    value.erase(0, static_cast<std::size_t>(cursor));
+    cursor = 0;
+    return true;
+  });
+  keys.emplace(KeyTab, [this](KeyEvent&) { return complete(); });
+  keys.emplace(KeyEnter, [this](KeyEvent&) { return runLine(); });
+  keys.emplace(KeyPgUp, [this](KeyEvent&) { return pageUp(); });
+  keys.emplace(KeyPgDn, [this](KeyEvent&) { return pageDown(); });
+  keyMap = NewKeyMap(std::move(keys));
+}
+
+bool Cli::HandleKey(KeyEvent& ev) {
+  if (!active) return false;
+  if (helpers::IsKey(ev, {KeyEsc})) {
+    active = false;
+    return true;
+  }
+  // Backspace edits the line and then goes on like any other key: nothing is
+  // bound to it and it types nothing, so it answers false.
+  if (helpers::IsBS(ev)) {
+    if (cursor > 0) --cursor;
+    if (cursor < static_cast<std::int64_t>(value.size())) {
+      value.erase(static_cast<std::size_t>(cursor), 1);
+    }
+  }
+  if (keyMap.Handle(ev)) return true;
+  if (!helpers::KeyIsDisplayable(ev)) return false;
+  value.insert(static_cast<std::size_t>(cursor), 1, static_cast<char>(ev.ch));
+  ++cursor;
+  return true;
+}
+
+bool Cli::moveCursor(std::int64_t by) {
+  const std::int64_t to = cursor + by;
+  if (to < 0 || to > static_cast<std::int64_t>(value.size())) return false;
+  cursor = to;
+  return true;
+}
+
+void Cli::showHistory(std::int64_t index) {
+  const bool recalled = index >= 0 && index < static_cast<std::int64_t>(history.size());
+  value = recalled ? history[static_cast<std::size_t>(index)] : std::string();
+  cursor = static_cast<std::int64_t>(value.size());
+}
+
+// Up walks from the oldest entry towards the newest.
+bool Cli::historyUp() {
+  if (historyPosition >= static_cast<std::int64_t>(history.size()) - 1) return false;
+  showHistory(++historyPosition);
+  return true;
+}
+
+// Down walks back towards the oldest entry, then to a fresh empty line.
+bool Cli::historyDown() {
+  if (historyPosition < 0) return false;
+  showHistory(--historyPosition);
+  return true;
+}
+
+std::string Cli::findBestGuess() const {
+  if (value.empty()) return {};
+  const auto it = std::find_if(commands.begin(), commands.end(),
+                               [this](const std::string& name) { return name.starts_with(value); });
+  return it == commands.end() ? std::string() : *it;
+}
+
+bool Cli::complete() {
+  std::string guess = findBestGuess();
+  if (guess.empty()) return false;
+  value = std::move(guess);
+  cursor = static_cast<std::int64_t>(value.size());
+  return true;
+}
+
+bool Cli::runLine() {
+  std::vector<std::string> words = SplitAtSpaces(value);
+  const auto found = commandMap.find(words.front());
+  // An unknown command is consumed but leaves the line for the user to fix.
+  if (found == commandMap.end()) return true;
+  // A copy: the handler may remove or replace its own registration.
+  const cliCommand cmd = found->second;
+  history.push_back(value);
+  historyPosition = -1;
+  value.clear();
+  cursor = 0;
+  return cmd ? cmd(std::span<const std::string>(words).subspan(1)) : false;
+}
+
+// A console lower than three rows shows no log line, so there is nothing to
+// page through: both keys do nothing there (the step h - 2 would be zero or
+// negative and could scroll below the newest line).
+bool Cli::pageUp() {
+  const auto lines = static_cast<std::int64_t>(log.Size());
+  // h > lines already makes the test below fail; checking it first keeps the
+  // arithmetic in range for any height.
+  if (h < 3 || h > lines || logPosition >= lines - h - 2) return false;
+  logPosition = std::min(logPosition + (h - 2), lines);
+  return true;
+}
+
+bool Cli::pageDown() {
+  if (h < 3 || logPosition <= 0) return false;
+  logPosition = std::max<std::int64_t>(logPosition - (h - 2), 0);
+  return true;
+}
+
+void Cli::AddComamnd(std::string_view name, cliCommand cmd, cliGuess guess) {
+  const std::string key(name);
+  if (!commandMap.contains(key)) commands.push_back(key);
+  commandMap[key] = std::move(cmd);
+  if (guess) {
+    commandGuessMap[key] = std::move(guess);
+  } else {
+    commandGuessMap.erase(key);
+  }
+}
+
+bool Cli::RemoveCommand(std::string_view name) {
+  const auto found = commandMap.find(name);
+  if (found == commandMap.end()) return false;
+  commandMap.erase(found);
+  if (const auto g = commandGuessMap.find(name); g != commandGuessMap.end()) {
+    commandGuessMap.erase(g);
+  }
+  std::erase(commands, name);
+  return true;
+}
+
+void Cli::SetValue(std::string_view text) {
+  value = std::string(text);
+  cursor = static_cast<std::int64_t>(value.size());
+}
+
+void Cli::LogArgs(std::string_view format, helpers::FormatArgs args) {
+  const std::string message = helpers::Sprintf(format, args);
+  rawLog.Append(message);
+  // Any inner width of 0 or less wraps alike (no line is broken), so the
+  // narrowest consoles share 0 rather than computing w - 2 for any w.
+  const std::int64_t inner = w > 2 ? w - 2 : 0;
+  for (const std::string& line : helpers::WrapStringToSlice(message, inner)) log.Append(line);
+}
+
+LogFunc Cli::Logger() {
+  return [this](std::string_view format, helpers::FormatArgs args) { LogArgs(format, args); };
+}
+
+void Cli::Clear() {
+  rawLog.Clear();
+  log.Clear();
+}
+
+void Cli::Draw(TermScreen& screen) {
+  if (!visible) return;
+  const CellStyle s = active ? style : style.Dim(true);
+  if (title.empty()) {
+    helpers::BorderFilled(x, y, x + w - 1, y + h, helpers::BRD_SIMPLE, s, screen);
+  } else {
+    helpers::TitledBorderFilled(x, y, x + w - 1, y + h, title, helpers::BRD_SIMPLE, s, screen);
+  }
+  drawLog(s, screen);
+  drawPrompt(s, screen);
+}
+
+// Only the lines in view are read, from the newest (lowest row) upwards.
+void Cli::drawLog(CellStyle s, TermScreen& screen) const {
+  // Narrower than two columns there is no inside to show a line in, and
+  // lower than three rows no row to show it on.
+  const std::int64_t inner = w > 2 ? w - 2 : 0;
+  const std::int64_t rows = h > 2 ? h - 2 : 0;
+  const auto lines = static_cast<std::int64_t>(log.Size());
+  for (std::int64_t i = 0; i < rows && i + logPosition < lines; ++i) {
+    const std::string_view line = log[static_cast<std::size_t>(lines - 1 - i - logPosition)].substr(
+        0, static_cast<std::size_t>(inner));
+    helpers::DrawText(x + 1, y + h - 2 - i, helpers::PadR(line, inner), s, screen);
+  }
+}
+
+// "> ", the line up to the cursor, the cursor cell (reverse while active),
+// then the rest. Nothing is cut: a long line runs over the right border.
+void Cli::drawPrompt(CellStyle s, TermScreen& screen) const {
+  const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(cursor, 0, value.size()));
+  const std::string before = "> " + value.substr(0, at);
+  const std::string_view under = at < value.size() ? std::string_view(value).substr(at, 1) : " ";
+  const std::string_view after = at < value.size() ? std::string_view(value).substr(at + 1) : "";
+  const std::int64_t row = y + h - 1;
+  const std::int64_t cursorX = x + 1 + static_cast<std::int64_t>(before.size());
+  helpers::DrawText(x + 1, row, before, s, screen);
+  helpers::DrawText(cursorX, row, under, s.Reverse(active), screen);
+  helpers::DrawText(cursorX + 1, row, after, s, screen);
+}
+
+std::unique_ptr<Cli> NewCli(std::string_view id, CellStyle style) {
+  auto c = std::make_unique<Cli>();
+  c->Init(id, style);
+  return c;
+}
+
+}  // namespace widgets

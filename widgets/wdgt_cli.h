@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "widgets/helpers/format.h"
+#include "widgets/keymap.h"
+#include "widgets/log_func.h"
+#include "widgets/widget.h"
+
+namespace widgets {
+
+// A command's handler: it gets the words of the line after the command name
+// and answers the Enter key (true when consumed).
+using cliCommand = std::function<bool(std::span<const std::string> args)>;
+// A per-command completion: given the words typed so far, a completion text.
+// Kept for callers that register one; the console itself does not call it.
+using cliGuess = std::function<std::string(std::span<const std::string> args)>;
+
+// An append-only list of text lines kept in a single buffer, so that a long
+// log costs its bytes plus one offset per line rather than a string each.
+class LineStore {
+ public:
+  void Append(std::string_view line);
+  // Empties the store and gives its memory back.
+  void Clear();
+  std::size_t Size() const { return ends.size(); }
+  bool Empty() const { return ends.empty(); }
+  // The line at `i`, valid until the next Append or Clear.
+  std::string_view operator[](std::size_t i) const;
+  std::vector<std::string> ToVector() const;
+
+ private:
+  std::string text;
+  std::vector<std::size_t> ends;
+};
+
+// The console: a bordered box whose upper inside rows show the log, newest
+// line at the bottom, and whose last inside row is a command prompt with a
+// cursor. The box covers columns x .. x + w - 1 and rows y .. y + h: one row
+// more than its height. Lines are wrapped when logged, at the width of the
+// moment, and never again; Draw reads only the lines in view.
+class Cli : public WidgetBase {
+ public:
+  void Init(std::string_view newId, CellStyle newStyle) override;
+  void Draw(TermScreen& screen) override;
+  bool HandleKey(KeyEvent& ev) override;
+
+  // Formats in the printf manner and appends the message to the log.
+  template <class... A>
+  void Log(std::string_view format, const A&... args) {
+    const helpers::FormatArg list[] = {helpers::FormatArg(args)..., helpers::FormatArg(false)};
+    LogArgs(format, helpers::FormatArgs(list, sizeof...(A)));
+  }
+  void LogArgs(std::string_view format, helpers::FormatArgs args);
+  // A logger bound to this console, for the layouts and the list.
+  LogFunc Logger();
+  // Empties the log; the scroll position, input line and history stay.
+  void Clear();
+
+  // Registers a command under `name` (the spelling callers know), or gives an
+  // already registered name a new handler while it keeps its place for
+  // completion. An empty handler answers Enter with false.
+  void AddComamnd(std::string_view name, cliCommand cmd, cliGuess guess = {});
+  void AddCommand(std::string_view name, cliCommand cmd, cliGuess guess = {}) {
+    AddComamnd(name, std::move(cmd), std::move(guess));
+  }
+  // False when no command has that name.
+  bool RemoveCommand(std::string_view name);
+
+  void SetTitle(std::string_view text) { title = std::string(text); }
+  const std::string& Title() const { return title; }
+  // Replaces the input line, with the cursor at its end.
+  void SetValue(std::string_view text);
+
+  const std::string& Value() const { return value; }
+  std::int64_t Cursor() const { return cursor; }
+  const std::vector<std::string>& History() const { return history; }
+  std::int64_t HistoryPosition() const { return historyPosition; }
+  const std::vector<std::string>& Commands() const { return commands; }
+  // The display lines, oldest first.
+  const LineStore& LogLines() const { return log; }
+  // The formatted messages, unwrapped, oldest first.
+  const LineStore& RawLog() const { return rawLog; }
+  std::int64_t LogPosition() const { return logPosition; }
+
+ private:
+  void initKeyMap();
+  std::string findBestGuess() const;
+  bool moveCursor(std::int64_t by);
+  bool historyUp();
+  bool historyDown();
+  bool complete();
+  bool runLine();
+  bool pageUp();
+  bool pageDown();
+  void showHistory(std::int64_t index);
+  void drawLog(CellStyle s, TermScreen& screen) const;
+  void drawPrompt(CellStyle s, TermScreen& screen) const;
+
+  std::string title;
+  LineStore rawLog;
+  LineStore log;
+  std::int64_t logPosition = 0;
+  std::string value;
+  std::int64_t cursor = 0;
+  std::vector<std::string> history;
+  std::int64_t historyPosition = 0;
+  std::vector<std::string> commands;
+  std::map<std::string, cliCommand, std::less<>> commandMap;
+  std::map<std::string, cliGuess, std::less<>> commandGuessMap;
+  KeyMap keyMap;
+};
+
+// A console initialised with `id` and `style`.
+std::unique_ptr<Cli> NewCli(std::string_view id, CellStyle style);
+
+}  // namespace widgets

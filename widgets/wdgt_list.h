@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "widgets/helpers/borders.h"
+#include "widgets/keymap.h"
+#include "widgets/log_func.h"
+#include "widgets/widget.h"
+
+namespace widgets {
+
+// A list of text items, one per row, with the cursor row in reverse video.
+// Up/Down (and 'j'/'k' in vim mode) move the cursor, optionally wrapping
+// around; Enter reports the item under the cursor to the selection callback.
+// Items start at (x + 1, y + 1) and are all drawn: the list does not scroll.
+// With a border set, a box is drawn from (x, y) to (x + w, y + h) inclusive.
+class List : public WidgetBase {
+ public:
+  // Called with the cursor's index and the item's text; true when handled.
+  using SelectFunc = std::function<bool(std::int64_t index, std::string_view text)>;
+
+  void Init(std::string_view newId, CellStyle newStyle) override;
+  void Draw(TermScreen& screen) override;
+  bool HandleKey(KeyEvent& ev) override;
+
+  // Appends an item; the cursor does not move.
+  void Add(std::string_view text) { list.emplace_back(text); }
+  void SetLogger(LogFunc newLogger) { logger = std::move(newLogger); }
+  // Writes a trace line to the logger, if one is set.
+  template <class... A>
+  void Log(std::string_view format, const A&... args) const {
+    LogTo(logger, format, args...);
+  }
+
+  // Move the cursor one item; true when it moved. The event is not looked at.
+  bool MoveUp(const KeyEvent& ev = {});
+  bool MoveDown(const KeyEvent& ev = {});
+
+  // The index under the cursor. It is never clamped when items change, so it
+  // may lie outside the items (-1 after Up on an empty wrapping list).
+  std::int64_t GetIdx() const { return cursor; }
+  const std::vector<std::string>& Items() const { return list; }
+  const std::string& Title() const { return title; }
+
+  // Any border set; a short one is completed with spaces when drawn.
+  void SetBorder(std::span<const char32_t> set) { border.assign(set.begin(), set.end()); }
+  // No box: items are drawn over whatever is there.
+  void ClearBorder() { border.clear(); }
+  // Set into the top edge of the box; shown only while there is a border.
+  void SetTitle(std::string_view text) { title = std::string(text); }
+  void SetCursorWrap(bool wrap) { cursorWrap = wrap; }
+  void SetVimMode(bool on) { vimMode = on; }
+  void SetFocusable(bool f) { focusable = f; }
+  void SetOnSelect(SelectFunc f) { onSelect = std::move(f); }
+  // The style of one item, in place of the list style: it does not dim.
+  void SetItemStyle(std::int64_t index, CellStyle s) { itemsStyle[index] = s; }
+  // Replaces all items and drops the per-item styles, which belonged to the
+  // old ones.
+  void SetList(std::vector<std::string> items);
+  // Replaces the item at `index`; false (and nothing changes) when there is
+  // no such item.
+  bool SetItem(std::int64_t index, std::string_view text);
+  // Removes the item at `index`; the styles of later items move up with them.
+  // False when there is no such item.
+  bool Remove(std::int64_t index);
+
+ private:
+  void initKeyMap();
+  bool selectItem();
+  std::int64_t count() const { return static_cast<std::int64_t>(list.size()); }
+  bool isItem(std::int64_t i) const { return i >= 0 && i < count(); }
+
+  std::string title;
+  helpers::BorderSet border;
+  std::int64_t cursor = 0;
+  bool cursorWrap = false;
+  std::vector<std::string> list;
+  std::unordered_map<std::int64_t, CellStyle> itemsStyle;
+  SelectFunc onSelect;
+  KeyMap keyMap;
+  bool vimMode = false;
+  LogFunc logger;
+};
+
+// A list initialised with `id` and `style`.
+std::unique_ptr<List> NewList(std::string_view id, CellStyle style);
+
+}  // namespace widgets
