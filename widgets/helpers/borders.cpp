@@ -70,10 +70,10 @@ void TitledBorder(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_
   const std::string title = FitTitle(ttl, x2 - x1 - 2);
   DrawText(x1 + 1, y1, title, s, screen);
   const auto drawn = static_cast<std::int64_t>(CountChars(title));
-  // The edge resumes after the title; it never runs backwards over a title
-  // that was drawn, while a box too narrow for any of it gets the plain edge.
+  // The edge resumes after the title and only ever runs forwards, so that the
+  // top row stays between the corners however narrow the box.
   const std::int64_t from = x1 + 1 + drawn;
-  if (title.empty() || from <= x2 - 1) Fill(from, y1, x2 - 1, y1, b[BRD_N], s, screen);
+  if (from <= x2 - 1) Fill(from, y1, x2 - 1, y1, b[BRD_N], s, screen);
   SidesAndCorners(x1, y1, x2, y2, b, s, screen);
 }
 
