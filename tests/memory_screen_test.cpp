@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "widgets/term/memory_screen.h"
+
+namespace widgets {
+// Readable styles in failure messages.
+inline void PrintTo(const CellStyle& s, std::ostream* os) {
+  *os << "{fg " << s.fg << ", bg " << s.bg << ", attrs " << s.attrs << "}";
+}
+}  // namespace widgets
+
+namespace widgets {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const CellStyle kBold = StyleDefault.Bold(true);
+
+TEST(MemoryScreenTest, StartsBlankWithItsSize) {
+  MemoryScreen screen(4, 2);
+  EXPECT_EQ(screen.Dimensions(), (std::pair<std::int64_t, std::int64_t>{4, 2}));
+  EXPECT_EQ(screen.Dump(), (Lines{"    ", "    "}));
+  EXPECT_EQ(screen.At(3, 1), (Cell{U' ', StyleDefault}));
+}
+
+TEST(MemoryScreenTest, WriteCellSetsCharacterAndStyle) {
+  MemoryScreen screen(4, 2);
+  screen.WriteCell(3, 1, U'é', kBold);
+  EXPECT_EQ(screen.At(3, 1), (Cell{U'é', kBold}));
+  EXPECT_EQ(screen.Dump(), (Lines{"    ", "   é"}));
+}
+
+TEST(MemoryScreenTest, WriteOutsideTheGridChangesNothing) {
+  const std::pair<std::int64_t, std::int64_t> outside[] = {
+      {-1, 0}, {0, -1}, {4, 0}, {0, 3}, {4, 3}, {-1, -1}, {INT64_MIN, 0}, {0, INT64_MAX}};
+  for (const auto& [x, y] : outside) {
+    MemoryScreen screen(4, 3);
+    screen.WriteCell(x, y, U'#', kBold);
+    EXPECT_EQ(screen.Dump(), (Lines{"    ", "    ", "    "})) << x << "," << y;
+    for (std::int64_t row = 0; row < 3; ++row) {
+      for (std::int64_t col = 0; col < 4; ++col) EXPECT_EQ(screen.At(col, row).style, StyleDefault);
+    }
+  }
+}
+
+TEST(MemoryScreenTest, NothingIsWrittenAfterEnd) {
+  MemoryScreen screen(3, 1);
+  ASSERT_FALSE(screen.Begin().has_value());
+  screen.WriteCell(0, 0, U'a', StyleDefault);
+  screen.End();
+  screen.End();  // twice is fine
+  screen.WriteCell(1, 0, U'b', StyleDefault);
+  EXPECT_TRUE(screen.Ended());
+  EXPECT_EQ(screen.Dump(), (Lines{"a  "}));
+}
+
+TEST(MemoryScreenTest, ClearCellsUsesTheDefaultStyle) {
+  MemoryScreen screen(2, 1);
+  screen.WriteCell(0, 0, U'x', StyleDefault);
+  const CellStyle dim = StyleDefault.Dim(true);
+  screen.SetDefaultStyle(dim);
+  EXPECT_EQ(screen.At(1, 0).style, StyleDefault);  // only ClearCells applies it
+  screen.ClearCells();
+  EXPECT_EQ(screen.At(0, 0), (Cell{U' ', dim}));
+  EXPECT_EQ(screen.At(1, 0), (Cell{U' ', dim}));
+}
+
+TEST(MemoryScreenTest, ResizeKeepsWhatFitsAndQueuesSizeEvent) {
+  MemoryScreen screen(3, 2);
+  screen.WriteCell(0, 0, U'a', kBold);
+  screen.WriteCell(2, 1, U'z', StyleDefault);
+  screen.Resize(5, 3);
+  EXPECT_EQ(screen.Dimensions(), (std::pair<std::int64_t, std::int64_t>{5, 3}));
+  EXPECT_EQ(screen.Dump(), (Lines{"a    ", "  z  ", "     "}));
+  EXPECT_EQ(screen.At(0, 0).style, kBold);
+  screen.WriteCell(4, 2, U'e', StyleDefault);
+  EXPECT_EQ(screen.At(4, 2).ch, U'e');
+
+  screen.Resize(2, 1);
+  EXPECT_EQ(screen.Dump(), (Lines{"a "}));
+  screen.WriteCell(2, 0, U'!', StyleDefault);  // now outside
+  EXPECT_EQ(screen.Dump(0, 0, 3, 1), (Lines{"a  "}));
+
+  ASSERT_EQ(screen.PendingEvents(), 2u);
+  const Event first = screen.NextEvent();
+  ASSERT_TRUE(std::holds_alternative<SizeEvent>(first));
+  EXPECT_EQ(std::get<SizeEvent>(first).width, 5);
+  EXPECT_EQ(std::get<SizeEvent>(first).height, 3);
+  const Event second = screen.NextEvent();
+  ASSERT_TRUE(std::holds_alternative<SizeEvent>(second));
+  EXPECT_EQ(std::get<SizeEvent>(second).width, 2);
+  EXPECT_EQ(std::get<SizeEvent>(second).height, 1);
+}
+
+TEST(MemoryScreenTest, NegativeSizesBecomeEmpty) {
+  MemoryScreen screen(-3, 2);
+  EXPECT_EQ(screen.Dimensions(), (std::pair<std::int64_t, std::int64_t>{0, 2}));
+  screen.WriteCell(0, 0, U'x', StyleDefault);
+  screen.Resize(2, -1);
+  EXPECT_EQ(screen.Dimensions(), (std::pair<std::int64_t, std::int64_t>{2, 0}));
+  EXPECT_TRUE(screen.Dump().empty());
+}
+
+TEST(MemoryScreenTest, EventsComeOldestFirstThenNone) {
+  MemoryScreen screen(1, 1);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(screen.NextEvent()));
+  screen.PostRune(U'a', ModAlt);
+  screen.PostKey(KeyEnter);
+  screen.Resize(2, 2);
+  screen.PostKey(KeyCtrlC, 3, ModCtrl);
+
+  const Event a = screen.NextEvent();
+  ASSERT_TRUE(std::holds_alternative<KeyEvent>(a));
+  EXPECT_EQ(std::get<KeyEvent>(a).key, KeyRune);
+  EXPECT_EQ(std::get<KeyEvent>(a).ch, U'a');
+  EXPECT_EQ(std::get<KeyEvent>(a).mod, ModAlt);
+  const Event enter = screen.NextEvent();
+  ASSERT_TRUE(std::holds_alternative<KeyEvent>(enter));
+  EXPECT_EQ(std::get<KeyEvent>(enter).key, KeyEnter);
+  EXPECT_EQ(std::get<KeyEvent>(enter).ch, 0u);
+  EXPECT_EQ(std::get<KeyEvent>(enter).mod, ModNone);
+  EXPECT_TRUE(std::holds_alternative<SizeEvent>(screen.NextEvent()));
+  const Event ctrlC = screen.NextEvent();
+  ASSERT_TRUE(std::holds_alternative<KeyEvent>(ctrlC));
+  EXPECT_EQ(std::get<KeyEvent>(ctrlC).key, KeyCtrlC);
+  EXPECT_EQ(std::get<KeyEvent>(ctrlC).mod, ModCtrl);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(screen.NextEvent()));
+  EXPECT_EQ(screen.PendingEvents(), 0u);
+}
+
+TEST(MemoryScreenTest, NoEventAfterEnd) {
+  MemoryScreen screen(1, 1);
+  screen.PostKey(KeyEsc);
+  screen.End();
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(screen.NextEvent()));
+}
+
+TEST(MemoryScreenTest, PresentAndResyncAreCounted) {
+  MemoryScreen screen(1, 1);
+  screen.Present();
+  screen.Present();
+  screen.Resync();
+  EXPECT_EQ(screen.PresentCount(), 2);
+  EXPECT_EQ(screen.ResyncCount(), 1);
+}
+
+TEST(MemoryScreenTest, DumpOfARegionShowsOutsideAsSpaces) {
+  MemoryScreen screen(3, 2);
+  screen.WriteCell(0, 0, U'a', StyleDefault);
+  screen.WriteCell(1, 0, U'─', StyleDefault);
+  screen.WriteCell(2, 1, U'c', StyleDefault);
+  EXPECT_EQ(screen.Dump(1, 0, 2, 2), (Lines{"─ ", " c"}));
+  EXPECT_EQ(screen.Dump(-1, -1, 5, 4), (Lines{"     ", " a─  ", "   c ", "     "}));
+  EXPECT_TRUE(screen.Dump(0, 0, 3, 0).empty());
+  EXPECT_EQ(screen.Dump(0, 0, 0, 1), (Lines{""}));
+}
+
+TEST(MemoryScreenTest, DumpStyledMarksStyleRuns) {
+  MemoryScreen screen(6, 2);
+  screen.WriteCell(1, 0, U'a', kBold);
+  screen.WriteCell(2, 0, U'b', kBold);
+  screen.WriteCell(3, 0, U'c', StyleDefault);
+  screen.WriteCell(4, 0, U'd', StyleDefault.Dim(true).Italic(true));
+  screen.WriteCell(5, 0, U'e', StyleDefault.Bold(true).Dim(true).Reverse(true).Italic(true));
+  screen.WriteCell(0, 1, U'x', StyleDefault.Reverse(true));
+  EXPECT_EQ(screen.DumpStyled(0, 0, 6, 2), (Lines{" {b}ab{}c{di}d{bdri}e", "{r}x{}     "}));
+  // Each line starts in the default style again.
+  EXPECT_EQ(screen.DumpStyled(2, 0, 2, 2), (Lines{"{b}b{}c", "  "}));
+}
+
+}  // namespace
+}  // namespace widgets

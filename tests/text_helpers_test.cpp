@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/text_helpers.h"
+#include "widgets/term/memory_screen.h"
+
+namespace widgets {
+// Readable styles in failure messages.
+inline void PrintTo(const CellStyle& s, std::ostream* os) {
+  *os << "{fg " << s.fg << ", bg " << s.bg << ", attrs " << s.attrs << "}";
+}
+}  // namespace widgets
+
+namespace widgets::helpers {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct FitCase {
+  std::string txt;
+  std::int64_t width;
+  std::string want;
+};
+
+TEST(CenterTest, PadsFrontFirstAndCutsBackFirst) {
+  const FitCase cases[] = {
+      {"ab", 5, "  ab "},
+      {"ab", 6, "  ab  "},
+      {"a", 4, "  a "},
+      {"", 3, "   "},
+      {"", 0, ""},
+      {"abc", 3, "abc"},
+      {"abcdef", 4, "bcde"},
+      {"abcdef", 3, "bcd"},
+      {"abcd", 1, "b"},
+      {"abcde", 2, "bc"},
+      {"abc", 0, ""},
+      {"a", 2, " a"},
+      {"abcdefgh", 7, "abcdefg"},
+      // Lengths are bytes: 'é' is two of them.
+      {"é", 3, " é"},
+  };
+  for (const FitCase& c : cases) {
+    EXPECT_EQ(Center(c.txt, c.width), c.want) << "'" << c.txt << "' at " << c.width;
+  }
+}
+
+TEST(CenterTest, NegativeWidthGivesEmptyText) {
+  EXPECT_EQ(Center("abc", -1), "");
+  EXPECT_EQ(Center("", -5), "");
+  EXPECT_EQ(Center("abc", INT64_MIN), "");
+}
+
+TEST(PadRTest, PadsButNeverCuts) {
+  const FitCase cases[] = {
+      {"ab", 5, "ab   "}, {"abcdef", 3, "abcdef"}, {"", 2, "  "},  {"abc", 3, "abc"},
+      {"abc", 0, "abc"},  {"abc", -4, "abc"},      {"é", 3, "é "},
+  };
+  for (const FitCase& c : cases) {
+    EXPECT_EQ(PadR(c.txt, c.width), c.want) << "'" << c.txt << "' at " << c.width;
+  }
+}
+
+// In the expectations '/' stands for a line feed.
+std::string Lf(std::string s) {
+  for (char& c : s) {
+    if (c == '/') c = '\n';
+  }
+  return s;
+}
+
+TEST(WrapTextTest, GreedyWrapAtWhiteSpace) {
+  const FitCase cases[] = {
+      {"hello world", 5, "hello/world"},
+      {"hello  world", 5, "hello/world"},
+      {"one two three", 7, "one two/three"},
+      {"aaa bbb", 5, "aaa/bbb"},
+      {"abc def", 3, "abc/def"},
+      {"abcdefgh", 3, "abcdefgh"},
+      {"ab cdefgh", 3, "ab/cdefgh"},
+      {"ab   ", 3, "ab"},
+      {"ab   ", 5, "ab   "},
+      {"ab /cd", 10, "ab /cd"},
+      {"ab /cd", 2, "ab/cd"},
+      {"a b", 2, "a/b"},
+      {"ab cd", 1, "ab cd"},
+      {"ab cd", 0, "ab cd"},
+      {"a\tb", 2, "a/b"},
+      {"  ab", 10, "  ab"},
+      {"a  b", 10, "a  b"},
+      // A word that reaches w before it overflows stays where it is.
+      {" abcdefg", 5, " abcdefg"},
+      // One that overflows while shorter moves whole, however long it grows.
+      {"x abcdefg", 5, "x/abcdefg"},
+      {"aa bb", 5, "aa bb"},
+      {"aa bb cc", 5, "aa bb/cc"},
+      {"", 5, ""},
+      {"//", 5, "//"},
+      {"ab//cd", 5, "ab//cd"},
+      {"   ", 2, ""},
+      {"   ", 3, "   "},
+      {"a /", 2, "a /"},
+      {"a  /b", 2, "a/b"},
+      // w of 0 or less: nothing breaks, white space before a line feed or at
+      // the end is dropped.
+      {"a b ", 0, "a b"},
+      {"a /b", -3, "a/b"},
+      {" ", 0, ""},
+      {"a b c d", -1, "a b c d"},
+      // Other white space: one character each, kept as it is.
+      {"a\rb\vc", 10, "a\rb\vc"},
+      {"ab\r\rcd", 3, "ab/cd"},
+      {"ab\u3000cd", 3, "ab/cd"},
+      {"ab\u2028cd", 5, "ab\u2028cd"},
+      // Control characters are word characters.
+      {"a\x01 b", 2, "a\x01/b"},
+  };
+  for (const FitCase& c : cases) {
+    EXPECT_EQ(WrapText(Lf(c.txt), c.width), Lf(c.want)) << "'" << c.txt << "' at " << c.width;
+  }
+}
+
+TEST(WrapTextTest, NoBreakSpaceJoinsWords) {
+  EXPECT_EQ(WrapText("a\u00A0b c", 3), "a\u00A0b\nc");
+  // Two-byte characters count once each: "ééé" fits a width of 3.
+  EXPECT_EQ(WrapText("ééé é", 3), "ééé\né");
+  EXPECT_EQ(WrapText("éé éé", 5), "éé éé");
+}
+
+TEST(WrapTextTest, InvalidBytesCountAsOneReplacementCharacterEach) {
+  // 0xFF and the lone lead byte 0xC3 are one character each, written as U+FFFD.
+  EXPECT_EQ(WrapText("\xFF\xC3 ab", 5), "\uFFFD\uFFFD ab");
+  EXPECT_EQ(WrapText("\xFF\xC3 ab", 4), "\uFFFD\uFFFD\nab");
+  // A real U+FFFD is left as it is.
+  EXPECT_EQ(WrapText("\uFFFD", 1), "\uFFFD");
+  // A truncated sequence at the end is not read past.
+  EXPECT_EQ(WrapText("ab\xE2\x82", 10), "ab\uFFFD\uFFFD");
+}
+
+TEST(WrapStringToSliceTest, SplitsAtEveryLineFeed) {
+  EXPECT_EQ(WrapStringToSlice("", 5), (Lines{""}));
+  EXPECT_EQ(WrapStringToSlice("a\n", 5), (Lines{"a", ""}));
+  EXPECT_EQ(WrapStringToSlice("ab\n\ncd", 5), (Lines{"ab", "", "cd"}));
+  EXPECT_EQ(WrapStringToSlice("\n", 5), (Lines{"", ""}));
+  EXPECT_EQ(WrapStringToSlice("one two three", 7), (Lines{"one two", "three"}));
+  EXPECT_EQ(WrapStringToSlice("hello world", 0), (Lines{"hello world"}));
+}
+
+TEST(DrawTextTest, OneCellPerCharacter) {
+  MemoryScreen screen(8, 3);
+  const CellStyle bold = StyleDefault.Bold(true);
+  DrawText(3, 2, "ab", bold, screen);
+  EXPECT_EQ(screen.At(3, 2), (Cell{U'a', bold}));
+  EXPECT_EQ(screen.At(4, 2), (Cell{U'b', bold}));
+  EXPECT_EQ(screen.At(5, 2), (Cell{U' ', StyleDefault}));
+  EXPECT_EQ(screen.At(2, 2), (Cell{U' ', StyleDefault}));
+
+  // A double-width character still takes one cell.
+  DrawText(0, 0, "é漢x", StyleDefault, screen);
+  EXPECT_EQ(screen.Dump(0, 0, 4, 1), (Lines{"é漢x "}));
+}
+
+TEST(DrawTextTest, InvalidBytesShowAsReplacement) {
+  MemoryScreen screen(8, 3);
+  DrawText(3, 2, "\xFF", StyleDefault, screen);
+  EXPECT_EQ(screen.At(3, 2).ch, U'\uFFFD');
+  EXPECT_EQ(screen.At(4, 2).ch, U' ');
+  DrawText(0, 0, "a\xE2\x82z", StyleDefault, screen);
+  EXPECT_EQ(screen.Dump(0, 0, 5, 1), (Lines{"a\uFFFD\uFFFDz "}));
+}
+
+TEST(DrawTextTest, NothingIsCutOrPaddedAndOutsideIsDropped) {
+  MemoryScreen screen(4, 1);
+  screen.WriteCell(3, 0, U'#', StyleDefault);
+  DrawText(-2, 0, "abcde", StyleDefault, screen);
+  EXPECT_EQ(screen.Dump(), (Lines{"cde#"}));
+  DrawText(2, 0, "", StyleDefault, screen);
+  DrawText(2, 5, "zz", StyleDefault, screen);
+  EXPECT_EQ(screen.Dump(), (Lines{"cde#"}));
+}
+
+}  // namespace
+}  // namespace widgets::helpers
