@@ -1,0 +1,318 @@
+#!/usr/bin/env python3
+"""Drives a full-screen program in a pseudo-terminal and measures it.
+
+The program runs as the session leader of a new pseudo-terminal of a fixed
+size with TERM=xterm-256color and a UTF-8 locale, so /dev/tty is that
+terminal. Keys are written to the master side one at a time; after each the
+driver waits for the program's output to settle (no byte for a quiet spell)
+and counts what arrived. Ctrl-C ends the program; its user and system time
+come from wait4.
+
+Measurements (each prints one JSON object):
+  bytes    first picture's bytes, then bytes per key press (median)
+  cpu      user+sys time of a run of N presses, and how many were answered
+  idle     CPU time and wake-ups while the program waits for input
+  startup  time from the start to the end of the first picture
+  memory   peak RSS after N presses fed as fast as the program takes them
+
+Only the standard library is used.
+"""
+
+import argparse
+import errno
+import fcntl
+import json
+import os
+import pty
+import select
+import signal
+import statistics
+import struct
+import sys
+import termios
+import time
+
+DOWN = b"\x1bOB"  # keypad (application) mode, as xterm sends them
+UP = b"\x1bOA"
+CTRL_C = b"\x03"
+
+
+class Program:
+    """A program running in a pseudo-terminal of `cols` x `rows`."""
+
+    def __init__(self, argv, cols, rows):
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": os.environ.get("HOME", "/"),
+            "TERM": "xterm-256color",
+            "LC_ALL": "C.UTF-8",
+        }
+        self.start = time.monotonic()
+        pid, fd = pty.fork()
+        if pid == 0:
+            try:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+                os.execve(argv[0], argv, env)
+            finally:
+                os._exit(127)
+        self.pid = pid
+        self.fd = fd
+        self.eof = False
+        self.total = 0
+        self.last_byte_at = None
+        self.rusage = None
+        self.status = None
+
+    def read_some(self, timeout):
+        """Reads what is there within `timeout` seconds; the number of bytes."""
+        if self.eof:
+            return 0
+        ready, _, _ = select.select([self.fd], [], [], max(timeout, 0))
+        if not ready:
+            return 0
+        try:
+            data = os.read(self.fd, 1 << 16)
+        except OSError as e:
+            if e.errno != errno.EIO:
+                raise
+            data = b""
+        if not data:
+            self.eof = True
+            return 0
+        self.total += len(data)
+        self.last_byte_at = time.monotonic()
+        return len(data)
+
+    def settle(self, first_timeout, quiet):
+        """Waits up to `first_timeout` for output, then until `quiet` seconds
+        pass without any; gives the bytes read, or None when nothing came."""
+        deadline = time.monotonic() + first_timeout
+        count = 0
+        while count == 0:
+            left = deadline - time.monotonic()
+            if left <= 0 or self.eof:
+                return None
+            count = self.read_some(left)
+        while True:
+            n = self.read_some(quiet)
+            if n == 0:
+                return count
+            count += n
+
+    def drain(self, quiet):
+        """Reads until `quiet` seconds pass without output."""
+        count = 0
+        while True:
+            n = self.read_some(quiet)
+            if n == 0:
+                return count
+            count += n
+
+    def write(self, data):
+        os.write(self.fd, data)
+
+    def threads_cpu_ns(self):
+        """CPU time so far of all the program's threads, in nanoseconds."""
+        total = 0
+        base = f"/proc/{self.pid}/task"
+        for tid in os.listdir(base):
+            with open(f"{base}/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        return total
+
+    def wakeups(self):
+        """Context switches so far (voluntary + involuntary), all threads."""
+        total = 0
+        base = f"/proc/{self.pid}/task"
+        for tid in os.listdir(base):
+            with open(f"{base}/{tid}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        return total
+
+    def finish(self, timeout=10.0):
+        """Ctrl-C, then reads until the terminal closes and reaps the program."""
+        if not self.eof:
+            try:
+                self.write(CTRL_C)
+            except OSError:
+                pass
+        deadline = time.monotonic() + timeout
+        while not self.eof and time.monotonic() < deadline:
+            self.read_some(0.1)
+        if not self.eof:
+            os.kill(self.pid, signal.SIGKILL)
+        _, self.status, self.rusage = os.wait4(self.pid, 0)
+        os.close(self.fd)
+        return self.rusage
+
+
+def first_picture(prog, quiet=0.2, timeout=30.0):
+    """Bytes of the first picture (all output until a quiet spell)."""
+    n = prog.settle(timeout, quiet)
+    if n is None:
+        raise RuntimeError("no picture from the program")
+    return n
+
+
+def keys(n):
+    """Down, Up, Down, ...: the list cursor moves every time."""
+    return [DOWN if i % 2 == 0 else UP for i in range(n)]
+
+
+def measure_bytes(argv, cols, rows, warm, presses, quiet):
+    prog = Program(argv, cols, rows)
+    first = first_picture(prog)
+    per_press = []
+    unanswered = 0
+    for i, key in enumerate(keys(warm + presses)):
+        prog.write(key)
+        n = prog.settle(2.0, quiet)
+        if n is None:
+            unanswered += 1
+            n = 0
+        if i >= warm:
+            per_press.append(n)
+    prog.finish()
+    return {
+        "first_picture_bytes": first,
+        "median_bytes_per_press": statistics.median(per_press),
+        "mean_bytes_per_press": statistics.fmean(per_press),
+        "min_bytes_per_press": min(per_press),
+        "max_bytes_per_press": max(per_press),
+        "unanswered": unanswered,
+    }
+
+
+def measure_cpu(argv, cols, rows, presses, quiet):
+    prog = Program(argv, cols, rows)
+    first_picture(prog)
+    answered = 0
+    for key in keys(presses):
+        prog.write(key)
+        if prog.settle(2.0, quiet) is not None:
+            answered += 1
+    ru = prog.finish()
+    cpu = ru.ru_utime + ru.ru_stime
+    return {
+        "presses": presses,
+        "answered": answered,
+        "user_s": ru.ru_utime,
+        "sys_s": ru.ru_stime,
+        "cpu_s": cpu,
+        "cpu_us_per_press": cpu / presses * 1e6,
+    }
+
+
+def measure_idle(argv, cols, rows, seconds):
+    prog = Program(argv, cols, rows)
+    first_picture(prog)
+    # One press first, so that whatever a key leaves behind (an armed
+    # timeout, say) has had its chance to run.
+    prog.write(DOWN)
+    prog.settle(2.0, 0.1)
+    prog.drain(0.2)
+    cpu0, wake0 = prog.threads_cpu_ns(), prog.wakeups()
+    start = time.monotonic()
+    output = 0
+    while time.monotonic() - start < seconds:
+        output += prog.read_some(seconds - (time.monotonic() - start))
+    cpu1, wake1 = prog.threads_cpu_ns(), prog.wakeups()
+    prog.finish()
+    return {
+        "seconds": seconds,
+        "cpu_ms": (cpu1 - cpu0) / 1e6,
+        "wakeups": wake1 - wake0,
+        "output_bytes": output,
+    }
+
+
+def measure_startup(argv, cols, rows, runs):
+    times = []
+    for _ in range(runs):
+        prog = Program(argv, cols, rows)
+        first_picture(prog, quiet=0.3)
+        times.append((prog.last_byte_at - prog.start) * 1e3)
+        prog.finish()
+    return {"runs": runs, "median_ms": statistics.median(times), "all_ms": times}
+
+
+def measure_memory(argv, cols, rows, presses, batch=500):
+    """Feeds `presses` keys in batches, each batch written at once and drained
+    until the output settles, so that the program has taken it all."""
+    prog = Program(argv, cols, rows)
+    first_picture(prog)
+    flags = fcntl.fcntl(prog.fd, fcntl.F_GETFL)
+    fcntl.fcntl(prog.fd, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+    sent = 0
+    while sent < presses:
+        n = min(batch, presses - sent)
+        pending = b"".join(keys(sent + n)[sent:])
+        while pending:
+            _, writable, _ = select.select([], [prog.fd], [], 0.01)
+            if writable:
+                try:
+                    pending = pending[os.write(prog.fd, pending) :]
+                except BlockingIOError:
+                    pass
+            prog.read_some(0)
+        prog.drain(0.05)
+        sent += n
+    fcntl.fcntl(prog.fd, fcntl.F_SETFL, flags)
+    prog.drain(0.3)
+    hwm_kb = rss_kb = None
+    with open(f"/proc/{prog.pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                hwm_kb = int(line.split()[1])
+            elif line.startswith("VmRSS:"):
+                rss_kb = int(line.split()[1])
+    ru = prog.finish(timeout=60.0)
+    return {
+        "presses": presses,
+        "peak_rss_kb": hwm_kb,
+        "rss_kb": rss_kb,
+        "maxrss_kb": ru.ru_maxrss,
+    }
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("what", choices=["bytes", "cpu", "idle", "startup", "memory"])
+    ap.add_argument("program", nargs="?", help="the program (or: -- PROGRAM ARGS...)")
+    ap.add_argument("--size", default="80x24", help="COLSxROWS")
+    ap.add_argument("--warm", type=int, default=30, help="presses before counting (bytes)")
+    ap.add_argument("--presses", type=int)
+    ap.add_argument("--quiet-ms", type=float, default=15.0, help="settle window")
+    ap.add_argument("--seconds", type=float, default=10.0, help="idle time")
+    ap.add_argument("--runs", type=int, default=10, help="starts (startup)")
+    args = sys.argv[1:]
+    command = []
+    if "--" in args:
+        command = args[args.index("--") + 1 :]
+        args = args[: args.index("--")]
+    a = ap.parse_intermixed_args(args)
+    a.program = command or [a.program]
+    if not a.program[0]:
+        ap.error("no program given")
+    cols, rows = (int(v) for v in a.size.split("x"))
+    argv = [os.path.abspath(a.program[0])] + a.program[1:]
+    quiet = a.quiet_ms / 1e3
+    if a.what == "bytes":
+        r = measure_bytes(argv, cols, rows, a.warm, a.presses or 100, quiet)
+    elif a.what == "cpu":
+        r = measure_cpu(argv, cols, rows, 2000 if a.presses is None else a.presses, quiet)
+    elif a.what == "idle":
+        r = measure_idle(argv, cols, rows, a.seconds)
+    elif a.what == "startup":
+        r = measure_startup(argv, cols, rows, a.runs)
+    else:
+        r = measure_memory(argv, cols, rows, 100000 if a.presses is None else a.presses)
+    r.update({"program": os.path.basename(a.program[-1]), "size": a.size})
+    json.dump(r, sys.stdout)
+    print()
+
+
+if __name__ == "__main__":
+    main()
