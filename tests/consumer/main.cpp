@@ -14,6 +14,8 @@
 #include <widgets/term/memory_screen.h>
 #include <widgets/term/term_screen.h>
 #include <widgets/version.h>
+#include <widgets/wdgt_button.h>
+#include <widgets/wdgt_list.h>
 #include <widgets/widget.h>
 
 #include <cstdint>
@@ -126,6 +128,87 @@ void Redraw(widgets::MemoryScreen& screen, widgets::Widget& root) {
   screen.Present();
 }
 
+// The library's own List and Button: choosing an item with Down and Enter
+// hands the focus to the button, whose Enter then runs its action.
+void LibraryWidgets() {
+  widgets::MemoryScreen screen(20, 5);
+  auto list = widgets::NewList("list", widgets::StyleDefault);
+  list->SetList({"one", "two", "three"});
+  list->SetBorder(widgets::helpers::BRD_SIMPLE);
+  list->SetTitle("pick");
+  list->SetPos({0, 0});
+  list->SetSize({8, 4});
+  auto button = widgets::NewButton("ok", widgets::StyleDefault);
+  button->SetLabel("Ok");
+  button->SetPos({11, 2});
+  button->SetSize({6, 1});
+
+  std::string picked;
+  list->SetOnSelect([&](std::int64_t, std::string_view text) {
+    picked = std::string(text);
+    list->SetActive(false);
+    button->SetActive(true);
+    return true;
+  });
+  bool pressed = false;
+  button->SetOnPressed([&] {
+    pressed = true;
+    return true;
+  });
+  list->SetActive(true);
+
+  // The widgets side by side: a key goes to whichever has the focus.
+  struct Pair : widgets::WidgetBase {
+    widgets::Widget* a = nullptr;
+    widgets::Widget* b = nullptr;
+    void Init(std::string_view newId, widgets::CellStyle newStyle) override {
+      InitBase(newId, newStyle);
+    }
+    void Draw(widgets::TermScreen& s) override {
+      a->Draw(s);
+      b->Draw(s);
+    }
+    bool HandleKey(widgets::KeyEvent& ev) override {
+      return (a->Active() && a->HandleKey(ev)) || (b->Active() && b->HandleKey(ev));
+    }
+  } pair;
+  pair.Init("pair", widgets::StyleDefault);
+  pair.a = list.get();
+  pair.b = button.get();
+
+  screen.PostKey(widgets::KeyDown);
+  screen.PostKey(widgets::KeyEnter);
+  Check(Pump(screen, pair) == std::vector<bool>{true, true}, "the list takes Down and Enter");
+  Check(picked == "two", "Enter on the list chose the second item");
+  Check(!pressed, "the button has not been pressed yet");
+  Redraw(screen, pair);
+  for (const auto& line : screen.Dump()) std::cout << "  |" << line << "|\n";
+  CheckLines(screen.Dump(),
+             {
+                 "┌pick───┐           ",
+                 "│one    │           ",
+                 "│two    │  [ Ok ]   ",
+                 "│three  │           ",
+                 "└───────┘           ",
+             },
+             "list box and button");
+  CheckLines(
+      screen.DumpStyled(0, 1, 20, 3),
+      {
+          "{d}│one    │{}           ",
+          "{d}│{dr}two{d}    │{}  {b}[ Ok ]{}   ",
+          "{d}│three  │{}           ",
+      },
+      "the list, no longer focused, is dim with its cursor row reversed; the button is bold");
+
+  screen.PostKey(widgets::KeyUp);
+  screen.PostKey(widgets::KeyEnter);
+  Check(Pump(screen, pair) == std::vector<bool>{false, true},
+        "Up is nobody's now; Enter presses the focused button");
+  Check(pressed, "the button's action ran");
+  Check(list->GetIdx() == 1, "the unfocused list kept its cursor");
+}
+
 }  // namespace
 
 int main() {
@@ -198,6 +281,8 @@ int main() {
 
   screen.End();
   Check(screen.Ended(), "the surface ended");
+
+  LibraryWidgets();
 
   // The terminal surface, which needs ncursesw linked in: with a terminal type
   // that has no description it gives an error for the user, and no surface.
