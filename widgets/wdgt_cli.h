@@ -23,22 +23,35 @@ using cliCommand = std::function<bool(std::span<const std::string> args)>;
 // Kept for callers that register one; the console itself does not call it.
 using cliGuess = std::function<std::string(std::span<const std::string> args)>;
 
-// An append-only list of text lines kept in a single buffer, so that a long
-// log costs its bytes plus one offset per line rather than a string each.
+// An append-only list of text lines, packed into blocks of up to kBlockLines
+// lines. A block keeps its lines' bytes one after another in one buffer,
+// trimmed to size once the block is full, and a 32-bit start offset per line.
+// A long log thus costs its bytes plus about four bytes a line, and growing it
+// never copies more than the last block: there is no buffer of the whole log
+// whose doubling would leave up to half of it unused.
 class LineStore {
  public:
   void Append(std::string_view line);
   // Empties the store and gives its memory back.
   void Clear();
-  std::size_t Size() const { return ends.size(); }
-  bool Empty() const { return ends.empty(); }
-  // The line at `i`, valid until the next Append or Clear.
+  std::size_t Size() const { return size; }
+  bool Empty() const { return size == 0; }
+  // The line at `i` (empty when there is none), valid until the next Append
+  // or Clear.
   std::string_view operator[](std::size_t i) const;
   std::vector<std::string> ToVector() const;
 
  private:
-  std::string text;
-  std::vector<std::size_t> ends;
+  static constexpr std::size_t kBlockLines = 1024;
+  struct Block {
+    std::size_t first = 0;              // index of the block's first line
+    std::string text;                   // its lines' bytes
+    std::vector<std::uint32_t> starts;  // where each of its lines begins in text
+  };
+  const Block& blockOf(std::size_t i) const;
+
+  std::vector<Block> blocks;
+  std::size_t size = 0;
 };
 
 // The console: a bordered box whose upper inside rows show the log, newest
