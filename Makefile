@@ -19,8 +19,12 @@ test: build build-asan
 	ctest --test-dir build-asan -L unit --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz-smoke
 
-bench: build
-	@for b in build/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+# Benchmarks in a tree of their own (build-bench, RelWithDebInfo like make
+# demo, tests not built); prints one table and keeps it in build-bench/bench-table.md.
+bench:
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIDGETS_BUILD_TESTS=OFF >/dev/null
+	cmake --build build-bench -j $(JOBS)
+	python3 bench/report.py --build build-bench --out build-bench/bench-table.md
 
 # API documentation into build/docs/html (needs doxygen); warnings fail it.
 docs:

@@ -43,6 +43,9 @@ def gbench(binary, *opts):
             "--benchmark_format=json",
             "--benchmark_repetitions=5",
             "--benchmark_report_aggregates_only=true",
+            # Repetitions of all the benchmarks in a random order, so that a
+            # neighbour's load spreads over all of them rather than one.
+            "--benchmark_enable_random_interleaving=true",
             *opts,
         ],
         check=True,
@@ -156,7 +159,7 @@ def idle_startup_memory(t, demo, ref, idle_seconds, starts, mem_presses, log):
 
 def gbench_figures(t, build, log):
     bdir = os.path.join(build, "bench")
-    frame = gbench(os.path.join(bdir, "frame_bench"), "--benchmark_min_time=0.1")
+    frame = gbench(os.path.join(bdir, "frame_bench"), "--benchmark_min_time=0.2")
     kinds = [
         ("BM_FrameDemo", "Frame, whole demo tree"),
         ("BM_FrameSurface", "Frame, clear + present only"),
@@ -167,19 +170,20 @@ def gbench_figures(t, build, log):
         ("BM_FrameConsole", "Frame, console alone"),
     ]
     for key, label in kinds:
+        cells = []
         for size in ("80x24", "200x60", "500x150"):
             w, h = size.split("x")
             rec = frame.get(f"{key}/w:{w}/h:{h}")
-            if rec:
-                t.add(f"{label}, {size}", fmt_time(ns(rec)))
-    cli = gbench(os.path.join(bdir, "cli_bench"), "--benchmark_min_time=0.1")
+            cells.append(fmt_time(ns(rec)) if rec else "-")
+        t.add(f"{label} (80x24 / 200x60 / 500x150)", " / ".join(cells))
+    cli = gbench(os.path.join(bdir, "cli_bench"), "--benchmark_min_time=0.2")
     small, large = cli.get("BM_CliDraw/10"), cli.get("BM_CliDraw/1000000")
     if small and large:
         ratio = ns(large) / ns(small)
         t.add("Console draw, 10 lines logged", fmt_time(ns(small)))
         t.add("Console draw, 1,000,000 lines logged", fmt_time(ns(large)), "", f"{ratio:.2f} of 10",
               "within 10%", abs(ratio - 1) <= 0.10)
-    log_b = gbench(os.path.join(bdir, "log_bench"), "--benchmark_min_time=0.1")
+    log_b = gbench(os.path.join(bdir, "log_bench"), "--benchmark_min_time=0.2")
     rec = log_b.get("BM_CliLogTraceLine")
     if rec:
         t.add("Log of a trace line (format + wrap + store)", fmt_time(ns(rec)) + " per call")
