@@ -99,6 +99,60 @@ std::string CReference(const Style& st, bool signs, const char* length, char ver
   return n < 0 ? std::string() : std::string(buf.data(), static_cast<std::size_t>(n));
 }
 
+// Reads back what %q writes: the text between double quotes, with \" \\
+// \n \t \r and \xHH escapes. False when it is not of that form: a control
+// byte, '"' or an ill-formed byte standing unescaped, or a printable ASCII
+// byte escaped. `highEscapes` counts the \xHH of bytes from 0x80 up.
+bool Unquote(std::string_view q, std::string& out, std::size_t& highEscapes) {
+  if (q.size() < 2 || q.front() != '"' || q.back() != '"') return false;
+  q = q.substr(1, q.size() - 2);
+  for (std::size_t i = 0; i < q.size();) {
+    const auto c = static_cast<unsigned char>(q[i]);
+    if (c == '\\') {
+      if (i + 1 >= q.size()) return false;
+      const char e = q[i + 1];
+      i += 2;
+      switch (e) {
+        case '"':
+        case '\\':
+          out += e;
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 'x': {
+          unsigned value = 0;
+          if (i + 2 > q.size() ||
+              std::from_chars(q.data() + i, q.data() + i + 2, value, 16).ptr != q.data() + i + 2) {
+            return false;
+          }
+          if (value >= 0x20 && value < 0x7F) return false;
+          if (value >= 0x80) ++highEscapes;
+          out += static_cast<char>(value);
+          i += 2;
+          break;
+        }
+        default:
+          return false;
+      }
+    } else if (c < 0x20 || c == 0x7F || c == '"') {
+      return false;
+    } else {
+      const fuzz::Decoded d = fuzz::DecodeAt(q, i);
+      if (!d.wellFormed) return false;
+      out.append(q.substr(i, d.len));
+      i += d.len;
+    }
+  }
+  return true;
+}
+
 std::string Binary(std::uint64_t v) {
   std::string s;
   do {
@@ -106,6 +160,25 @@ std::string Binary(std::uint64_t v) {
     v >>= 1;
   } while (v != 0);
   return s;
+}
+
+// An integer argument as a '*' width or precision: capped like a written
+// one, and where it is within the cap, the same as writing it.
+void CheckStar(const FormatArg& arg, std::int64_t value) {
+  const FormatArg one(std::int64_t{1});
+  const std::string width = Run("%*d", {arg, one});
+  const std::string precision = Run("%.*d", {arg, one});
+  FUZZ_CHECK(width.size() <= kMaxWidth && precision.size() <= kMaxWidth,
+             "a '*' width or precision passes the cap");
+  const auto cap = static_cast<std::int64_t>(kMaxWidth);
+  if (value >= 0 && value <= cap) {
+    FUZZ_CHECK(width == One("%" + std::to_string(value) + "d", one) &&
+                   precision == One("%." + std::to_string(value) + "d", one),
+               "a '*' width or precision differs from the same number written out");
+  } else if (value < 0 && value >= -cap) {
+    FUZZ_CHECK(width == One("%-" + std::to_string(-value) + "d", one),
+               "a negative '*' width does not justify left");
+  }
 }
 
 // Checks of a single argument whose result is known independently.
@@ -121,9 +194,12 @@ void CheckArgument(const FormatArg& arg, const Style& st) {
     FUZZ_CHECK(One(Directive(st, true, 'd'), arg) ==
                    CReference(st, true, "ll", 'd', static_cast<long long>(*i)),
                "%d with flags, width and precision differs from printf");
+    CheckStar(arg, *i);
   } else if (const auto* u = std::get_if<std::uint64_t>(&v)) {
     FUZZ_CHECK(One("%d", arg) == std::to_string(*u), "%d of a uint64 is not its decimal form");
     FUZZ_CHECK(One("%b", arg) == Binary(*u), "%b of a uint64 is not its binary form");
+    CheckStar(arg, *u > kMaxWidth ? std::numeric_limits<std::int64_t>::max()
+                                  : static_cast<std::int64_t>(*u));
     const auto ull = static_cast<unsigned long long>(*u);
     // '+' and ' ' are left out: printf ignores them for unsigned verbs.
     for (const char verb : {'x', 'X', 'o', 'u'}) {
@@ -180,6 +256,12 @@ void CheckArgument(const FormatArg& arg, const Style& st) {
     noZero.zero = false;
     FUZZ_CHECK(One(Directive(noZero, false, 's'), arg) == expected,
                "%s with width and precision does not count characters");
+    std::string unquoted;
+    std::size_t highEscapes = 0;
+    FUZZ_CHECK(Unquote(One("%q", arg), unquoted, highEscapes) && unquoted == *s,
+               "%q is not a quoted form that reads back as the text");
+    FUZZ_CHECK(highEscapes == 0 || !fuzz::IsWellFormed(*s),
+               "%q escaped a byte of a well-formed character");
     const std::string hex = One("%x", arg);
     FUZZ_CHECK(hex.size() == 2 * s->size(), "%x of a text is not two digits per byte");
   } else if (const auto* p = std::get_if<FormatArg::Pointer>(&v)) {

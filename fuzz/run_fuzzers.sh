@@ -6,8 +6,9 @@
 #
 # Each target fuzzes a scratch corpus, BUILD_DIR/fuzz-work/<target>/corpus,
 # seeded from fuzz/corpus/<target>/: what the fuzzer finds stays in the build
-# tree (and is reused by the next run), never in the repository. Crashing
-# inputs land in BUILD_DIR/fuzz-work/<target>/artifacts/.
+# tree (and is reused by the next run), never in the repository. A dictionary
+# fuzz/<target>.dict, if there is one, is passed with -dict. Crashing inputs
+# land in BUILD_DIR/fuzz-work/<target>/artifacts/.
 # Environment: FUZZ_TARGETS (names to run, default all), FUZZ_MAX_LEN (4096).
 # Exits non-zero when any target fails.
 set -uo pipefail
@@ -15,7 +16,8 @@ set -uo pipefail
 build=${1:-build-fuzz}
 seconds=${2:-60}
 max_len=${FUZZ_MAX_LEN:-4096}
-seeds=$(cd "$(dirname "$0")" && pwd)/corpus
+src=$(cd "$(dirname "$0")" && pwd)
+seeds=$src/corpus
 
 shopt -s nullglob
 targets=()
@@ -41,9 +43,11 @@ for name in "${targets[@]}"; do
   rm -rf "$work/artifacts" && mkdir -p "$work/artifacts"
   if [ -d "$seeds/$name" ]; then cp -n "$seeds/$name"/* "$work/corpus/" 2>/dev/null; fi
   log=$work/last-run.log
+  dict=()
+  if [ -f "$src/$name.dict" ]; then dict=(-dict="$src/$name.dict"); fi
   echo "== $name: ${seconds}s"
   "$build/fuzz/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${dict[@]}" \
     "$work/corpus" >"$log" 2>&1
   rc=$?
   artifacts=("$work/artifacts"/*)
