@@ -7,28 +7,37 @@
 
 #include "widgets/widget.h"
 
+/// @file
+/// Button: a push button that runs an action on Enter.
+
 namespace widgets {
 
-// A push button: a label drawn in a shape chosen by the button's size, which
-// runs its action on Enter while it has the focus. It draws bold while active.
-//
-//   h == 1:  [ Ok ]  or the bare label when too narrow for brackets
-//   h == 2:  ╭Ok╮ over ╰──╯
-//   else:    a three-row box, or ╬ / [] when one or two columns wide
+/// A push button: a label drawn in a shape chosen by the button's size, which
+/// runs its action on Enter while it has the focus. It draws bold while active.
+///
+/// ~~~
+///   h == 1:  [ Ok ]  or the bare label when too narrow for brackets
+///   h == 2:  ╭Ok╮ over ╰──╯
+///   else:    a three-row box, or ╬ / [] when one or two columns wide
+/// ~~~
 class Button : public WidgetBase {
  public:
-  // An action: true when it handled the press. Empty means unset.
+  /// An action: true when it handled the press. Empty means unset.
   using Action = std::function<bool()>;
 
+  /// Stores id and style; visible and tabbable, with an action that gives false.
   void Init(std::string_view newId, CellStyle newStyle) override;
+  /// Draws the label in the shape its size gives, bold while active.
   void Draw(TermScreen& screen) override;
-  // Enter runs the action while the button is active; every other key, and
-  // any key while inactive, gives false.
+  /// Enter runs the action while the button is active; every other key, and
+  /// any key while inactive, gives false.
   bool HandleKey(KeyEvent& ev) override;
 
+  /// Sets the caption.
   void SetLabel(std::string_view text) { label = std::string(text); }
+  /// The caption.
   const std::string& Label() const { return label; }
-  // Replaces the action; an empty one makes Enter give false.
+  /// Replaces the action; an empty one makes Enter give false.
   void SetOnPressed(Action action) { onPressed = std::move(action); }
 
  private:
@@ -40,7 +49,7 @@ class Button : public WidgetBase {
   Action onPressed;
 };
 
-// A button initialised with `id` and `style`.
+/// A button initialised with `id` and `style`.
 std::unique_ptr<Button> NewButton(std::string_view id, CellStyle style);
 
 }  // namespace widgets

@@ -14,31 +14,38 @@
 #include "widgets/log_func.h"
 #include "widgets/widget.h"
 
+/// @file
+/// Cli: the console, a log over a command prompt.
+
 namespace widgets {
 
-// A command's handler: it gets the words of the line after the command name
-// and answers the Enter key (true when consumed).
+/// A command's handler: it gets the words of the line after the command name
+/// and answers the Enter key (true when consumed).
 using cliCommand = std::function<bool(std::span<const std::string> args)>;
-// A per-command completion: given the words typed so far, a completion text.
-// Kept for callers that register one; the console itself does not call it.
+/// A per-command completion: given the words typed so far, a completion text.
+/// Kept for callers that register one; the console itself does not call it.
 using cliGuess = std::function<std::string(std::span<const std::string> args)>;
 
-// An append-only list of text lines, packed into blocks of up to kBlockLines
-// lines. A block keeps its lines' bytes one after another in one buffer,
-// trimmed to size once the block is full, and a 32-bit start offset per line.
-// A long log thus costs its bytes plus about four bytes a line, and growing it
-// never copies more than the last block: there is no buffer of the whole log
-// whose doubling would leave up to half of it unused.
+/// An append-only list of text lines, packed into blocks of up to kBlockLines
+/// lines. A block keeps its lines' bytes one after another in one buffer,
+/// trimmed to size once the block is full, and a 32-bit start offset per line.
+/// A long log thus costs its bytes plus about four bytes a line, and growing it
+/// never copies more than the last block: there is no buffer of the whole log
+/// whose doubling would leave up to half of it unused.
 class LineStore {
  public:
+  /// Adds a line at the end.
   void Append(std::string_view line);
-  // Empties the store and gives its memory back.
+  /// Empties the store and gives its memory back.
   void Clear();
+  /// The number of lines.
   std::size_t Size() const { return size; }
+  /// Whether there are no lines.
   bool Empty() const { return size == 0; }
-  // The line at `i` (empty when there is none), valid until the next Append
-  // or Clear.
+  /// The line at `i` (empty when there is none), valid until the next Append
+  /// or Clear.
   std::string_view operator[](std::size_t i) const;
+  /// Copies of all lines, oldest first.
   std::vector<std::string> ToVector() const;
 
  private:
@@ -54,53 +61,72 @@ class LineStore {
   std::size_t size = 0;
 };
 
-// The console: a bordered box whose upper inside rows show the log, newest
-// line at the bottom, and whose last inside row is a command prompt with a
-// cursor. The box covers columns x .. x + w - 1 and rows y .. y + h: one row
-// more than its height. Lines are wrapped when logged, at the width of the
-// moment, and never again; Draw reads only the lines in view.
+/// The console: a bordered box whose upper inside rows show the log, newest
+/// line at the bottom, and whose last inside row is a command prompt with a
+/// cursor. The box covers columns x .. x + w - 1 and rows y .. y + h: one row
+/// more than its height. Lines are wrapped when logged, at the width of the
+/// moment, and never again; Draw reads only the lines in view.
+///
+/// Keys while active: printable ASCII types at the cursor; Backspace deletes
+/// before it; Left and Right move it; Ctrl-U deletes up to it; Up and Down walk
+/// the history; Tab completes a command name; Enter runs the line; PgUp and
+/// PgDn page the log; Esc gives the focus up.
 class Cli : public WidgetBase {
  public:
+  /// Stores id and style; visible and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;
+  /// Draws the box, the log lines in view and the prompt; dim while inactive.
   void Draw(TermScreen& screen) override;
+  /// Edits, recalls and runs the input line, or pages the log, while active.
+  /// Backspace edits the line but gives false, so its container sees it too.
   bool HandleKey(KeyEvent& ev) override;
 
-  // Formats in the printf manner and appends the message to the log.
+  /// Formats in the printf manner and appends the message to the log.
   template <class... A>
   void Log(std::string_view format, const A&... args) {
     const helpers::FormatArg list[] = {helpers::FormatArg(args)..., helpers::FormatArg(false)};
     LogArgs(format, helpers::FormatArgs(list, sizeof...(A)));
   }
+  /// Log with the arguments already collected, as a LogFunc passes them.
   void LogArgs(std::string_view format, helpers::FormatArgs args);
-  // A logger bound to this console, for the layouts and the list.
+  /// A logger bound to this console, for the layouts and the list.
   LogFunc Logger();
-  // Empties the log; the scroll position, input line and history stay.
+  /// Empties the log; the scroll position, input line and history stay.
   void Clear();
 
-  // Registers a command under `name` (the spelling callers know), or gives an
-  // already registered name a new handler while it keeps its place for
-  // completion. An empty handler answers Enter with false.
+  /// Registers a command under `name` (the spelling callers know), or gives an
+  /// already registered name a new handler while it keeps its place for
+  /// completion. An empty handler answers Enter with false.
   void AddComamnd(std::string_view name, cliCommand cmd, cliGuess guess = {});
+  /// The same as AddComamnd.
   void AddCommand(std::string_view name, cliCommand cmd, cliGuess guess = {}) {
     AddComamnd(name, std::move(cmd), std::move(guess));
   }
-  // False when no command has that name.
+  /// Unregisters a command; false when no command has that name.
   bool RemoveCommand(std::string_view name);
 
+  /// Sets the title of the top border; empty for a plain border.
   void SetTitle(std::string_view text) { title = std::string(text); }
+  /// The title of the top border.
   const std::string& Title() const { return title; }
-  // Replaces the input line, with the cursor at its end.
+  /// Replaces the input line, with the cursor at its end.
   void SetValue(std::string_view text);
 
+  /// The input line.
   const std::string& Value() const { return value; }
+  /// The cursor's position in the input line, in bytes.
   std::int64_t Cursor() const { return cursor; }
+  /// The lines of the commands run, oldest first.
   const std::vector<std::string>& History() const { return history; }
+  /// The history entry last recalled; -1 for a fresh line.
   std::int64_t HistoryPosition() const { return historyPosition; }
+  /// The command names, in the order of registration.
   const std::vector<std::string>& Commands() const { return commands; }
-  // The display lines, oldest first.
+  /// The display lines, oldest first.
   const LineStore& LogLines() const { return log; }
-  // The formatted messages, unwrapped, oldest first.
+  /// The formatted messages, unwrapped, oldest first.
   const LineStore& RawLog() const { return rawLog; }
+  /// How many lines the view is scrolled back from the newest; 0 shows it.
   std::int64_t LogPosition() const { return logPosition; }
 
  private:
@@ -131,7 +157,7 @@ class Cli : public WidgetBase {
   KeyMap keyMap;
 };
 
-// A console initialised with `id` and `style`.
+/// A console initialised with `id` and `style`.
 std::unique_ptr<Cli> NewCli(std::string_view id, CellStyle style);
 
 }  // namespace widgets

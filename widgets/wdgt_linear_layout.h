@@ -10,97 +10,127 @@
 #include "widgets/log_func.h"
 #include "widgets/widget.h"
 
+/// @file
+/// LinearLayout: a row or column of children sharing its length by weight.
+
 namespace widgets {
 
-// The direction a linear layout lines its children up in.
+/// The direction a linear layout lines its children up in.
 enum LinearLayoutOrient : int {
-  LinLayV = 0,  // a column: shares are heights
-  LinLayH = 1,  // a row: shares are widths
+  LinLayV = 0,  ///< A column: shares are heights.
+  LinLayH = 1,  ///< A row: shares are widths.
 };
 
-// Where a child smaller than its share sits in it. Two groups, each read as a
-// whole value under its mask (the centre of a group is the sum of its ends).
+/// Where a child smaller than its share sits in it. Two groups, each read as a
+/// whole value under its mask (the centre of a group is the sum of its ends).
 struct LayoutFlag {
-  std::int64_t bits = 0;
+  std::int64_t bits = 0;  ///< Both groups: horizontal in bits 0-1, vertical in bits 2-3.
 
+  /// The horizontal group alone.
   constexpr LayoutFlag AlignH() const { return {bits & 3}; }
+  /// The vertical group alone.
   constexpr LayoutFlag AlignV() const { return {bits & 12}; }
-  // Each group that `f` sets replaces that group; the others are kept.
+  /// Each group that `f` sets replaces that group; the others are kept.
   constexpr LayoutFlag Add(LayoutFlag f) const {
     LayoutFlag r = *this;
     if (f.AlignH().bits != 0) r = r.ClearAlignH() | f.AlignH();
     if (f.AlignV().bits != 0) r = r.ClearAlignV() | f.AlignV();
     return r;
   }
+  /// This flag with the horizontal group cleared.
   constexpr LayoutFlag ClearAlignH() const { return {bits & ~std::int64_t{3}}; }
+  /// This flag with the vertical group cleared.
   constexpr LayoutFlag ClearAlignV() const { return {bits & ~std::int64_t{12}}; }
-  // Whether the group holds exactly the value `f` gives for it.
+  /// Whether the horizontal group holds exactly the value `f` gives for it.
   constexpr bool IsAlignH(LayoutFlag f) const { return AlignH() == f.AlignH(); }
+  /// Whether the vertical group holds exactly the value `f` gives for it.
   constexpr bool IsAlignV(LayoutFlag f) const { return AlignV() == f.AlignV(); }
 
+  /// The bits of both flags.
   constexpr LayoutFlag operator|(LayoutFlag o) const { return {bits | o.bits}; }
+  /// Equal when the bits are.
   constexpr bool operator==(const LayoutFlag&) const = default;
 };
 
-inline constexpr LayoutFlag LFAlignHLeft{1};
-inline constexpr LayoutFlag LFAlignHRight{2};
-inline constexpr LayoutFlag LFAlignHCenter{3};
-inline constexpr LayoutFlag LFAlignH{3};
-inline constexpr LayoutFlag LFAlignVTop{4};
-inline constexpr LayoutFlag LFAlignVBottom{8};
-inline constexpr LayoutFlag LFAlignVCenter{12};
-inline constexpr LayoutFlag LFAlignV{12};
-// What a child without a flags entry gets: centred both ways.
+inline constexpr LayoutFlag LFAlignHLeft{1};     ///< At the left of the share.
+inline constexpr LayoutFlag LFAlignHRight{2};    ///< At the right of the share.
+inline constexpr LayoutFlag LFAlignHCenter{3};   ///< Centred across the share's width.
+inline constexpr LayoutFlag LFAlignH{3};         ///< Mask of the horizontal group.
+inline constexpr LayoutFlag LFAlignVTop{4};      ///< At the top of the share.
+inline constexpr LayoutFlag LFAlignVBottom{8};   ///< At the bottom of the share.
+inline constexpr LayoutFlag LFAlignVCenter{12};  ///< Centred across the share's height.
+inline constexpr LayoutFlag LFAlignV{12};        ///< Mask of the vertical group.
+/// What a child without a flags entry gets: centred both ways.
 inline constexpr LayoutFlag LFDefault = LFAlignHCenter | LFAlignVCenter;
 
-// A row or column of children sharing its length by weight. It holds its
-// children by address and neither owns nor destroys them. The child at the
-// cursor has the focus while the layout has it; Tab moves the cursor and hands
-// the focus on between nested layouts.
+/// A row or column of children sharing its length by weight. It holds its
+/// children by address and neither owns nor destroys them. The child at the
+/// cursor has the focus while the layout has it; Tab moves the cursor and hands
+/// the focus on between nested layouts. Changes to the children, weights and
+/// flags take effect at the next HandleResize.
 class LinearLayout : public WidgetBase {
  public:
+  /// Stores id and style; visible and tabbable, a column without children.
   void Init(std::string_view newId, CellStyle newStyle) override;
 
+  /// Makes the layout a column or a row, from the next HandleResize on.
   void SetOrientation(LinearLayoutOrient o) { orientation = o; }
+  /// Whether the layout is a column or a row.
   LinearLayoutOrient Orientation() const { return orientation; }
+  /// Sets where the routing trace lines ("LL: ...") go.
   void SetLogger(LogFunc l) { logger = std::move(l); }
-  // While set, a Tab the focused child leaves alone is left to the parent.
+  /// While set, a Tab the focused child leaves alone is left to the parent.
   void SetDisableTab(bool d) { disableTab = d; }
 
+  /// Writes a trace line to the logger, if one is set.
   template <class... Args>
   void Log(std::string_view format, const Args&... args) const {
     LogTo(logger, format, args...);
   }
 
-  // Appends a child, or moves it to the end keeping its weight; its flags are
-  // kept too, an absent entry becoming 0 (start alignment). Null is ignored.
+  /// Appends a child, or moves it to the end keeping its weight; its flags are
+  /// kept too, an absent entry becoming 0 (start alignment). Null is ignored.
   void Add(Widget* n);
-  // Puts a child at `idx` (clamped to the list), moving it if present and
-  // keeping its weight and flags as they are.
+  /// Puts a child at `idx` (clamped to the list), moving it if present and
+  /// keeping its weight and flags as they are.
   void Insert(Widget* n, std::int64_t idx);
+  /// The index of the child `n`, or -1.
   std::int64_t IndexOf(const Widget* n) const;
+  /// Whether `n` is a child.
   bool Contains(const Widget* n) const { return IndexOf(n) >= 0; }
+  /// Removes the child `n` with its weight and flags; a non-child is ignored.
   void Delete(const Widget* n);
-  // Nothing happens for an index outside the list, negative ones included.
+  /// Nothing happens for an index outside the list, negative ones included.
   void DeleteIndex(std::int64_t idx);
 
-  // Combines `f` into a child's entry by LayoutFlag::Add, starting from the
-  // default (centred) when it has none. Non-children are ignored.
+  /// Combines `f` into a child's entry by LayoutFlag::Add, starting from the
+  /// default (centred) when it has none. Non-children are ignored.
   void AddFlag(const Widget* wd, LayoutFlag f);
-  // Drops a child's entry: it is centred again.
+  /// Drops a child's entry: it is centred again.
   void RemoveFlag(const Widget* wd);
-  // Weights are 0 or more; a negative one, or a non-child, is ignored.
+  /// Weights are 0 or more; a negative one, or a non-child, is ignored.
   void SetWeight(const Widget* wd, std::int64_t weight);
 
+  /// The children, in display and Tab order.
   const std::vector<Widget*>& Widgets() const { return widgets; }
+  /// A child's flags entry; empty when it has none.
   std::optional<LayoutFlag> Flags(const Widget* wd) const;
+  /// A child's weight; empty for a non-child.
   std::optional<std::int64_t> Weight(const Widget* wd) const;
+  /// The sum of the children's weights.
   std::int64_t TotalWeight() const { return totalWeight; }
+  /// The index of the child that has (or will get) the focus.
   std::int64_t Cursor() const { return cursor; }
 
+  /// Offers the key to the child at the cursor (active or not); a Tab it does
+  /// not consume moves the cursor to the next tabbable child. False when that
+  /// wraps to the first child, so that a parent layout moves on.
   bool HandleKey(KeyEvent& ev) override;
+  /// Takes the size, then gives each child its weighted share and places it.
   void HandleResize(const SizeEvent& ev) override;
+  /// Draws the children, shifted by the layout's position, in list order.
   void Draw(TermScreen& screen) override;
+  /// Sets the focus flag; the child at the cursor gets it too, the others false.
   void SetActive(bool a) override;
 
  private:
@@ -130,6 +160,7 @@ class LinearLayout : public WidgetBase {
   LogFunc logger;
 };
 
+/// A layout initialised with `id` and `style`.
 std::unique_ptr<LinearLayout> NewLinearLayout(std::string_view id, CellStyle style);
 
 }  // namespace widgets

@@ -14,61 +14,79 @@
 #include "widgets/log_func.h"
 #include "widgets/widget.h"
 
+/// @file
+/// List: text items with a cursor row.
+
 namespace widgets {
 
-// A list of text items, one per row, with the cursor row in reverse video.
-// Up/Down (and 'j'/'k' in vim mode) move the cursor, optionally wrapping
-// around; Enter reports the item under the cursor to the selection callback.
-// Items start at (x + 1, y + 1) and are all drawn: the list does not scroll.
-// With a border set, a box is drawn from (x, y) to (x + w, y + h) inclusive.
+/// A list of text items, one per row, with the cursor row in reverse video.
+/// Up/Down (and 'j'/'k' in vim mode) move the cursor, optionally wrapping
+/// around; Enter reports the item under the cursor to the selection callback.
+/// Items start at (x + 1, y + 1) and are all drawn: the list does not scroll.
+/// With a border set, a box is drawn from (x, y) to (x + w, y + h) inclusive.
+/// The list draws dim while it does not have the focus.
 class List : public WidgetBase {
  public:
-  // Called with the cursor's index and the item's text; true when handled.
+  /// Called with the cursor's index and the item's text; true when handled.
   using SelectFunc = std::function<bool(std::int64_t index, std::string_view text)>;
 
+  /// Stores id and style; focusable and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;
+  /// Draws the box (if any) and every item, the cursor row reversed.
   void Draw(TermScreen& screen) override;
+  /// Up, Down, Enter, and 'j'/'k' in vim mode, while active and focusable;
+  /// every other key gives false.
   bool HandleKey(KeyEvent& ev) override;
 
-  // Appends an item; the cursor does not move.
+  /// Appends an item; the cursor does not move.
   void Add(std::string_view text) { list.emplace_back(text); }
+  /// Sets where trace lines go.
   void SetLogger(LogFunc newLogger) { logger = std::move(newLogger); }
-  // Writes a trace line to the logger, if one is set.
+  /// Writes a trace line to the logger, if one is set.
   template <class... A>
   void Log(std::string_view format, const A&... args) const {
     LogTo(logger, format, args...);
   }
 
-  // Move the cursor one item; true when it moved. The event is not looked at.
+  /// Moves the cursor up one item (to the last when wrapping); true when it
+  /// moved. The event is not looked at.
   bool MoveUp(const KeyEvent& ev = {});
+  /// Moves the cursor down one item (to the first when wrapping); true when it
+  /// moved. The event is not looked at.
   bool MoveDown(const KeyEvent& ev = {});
 
-  // The index under the cursor. It is never clamped when items change, so it
-  // may lie outside the items (-1 after Up on an empty wrapping list).
+  /// The index under the cursor. It is never clamped when items change, so it
+  /// may lie outside the items (-1 after Up on an empty wrapping list).
   std::int64_t GetIdx() const { return cursor; }
+  /// The items, in display order.
   const std::vector<std::string>& Items() const { return list; }
+  /// The title of the box; empty for none.
   const std::string& Title() const { return title; }
 
-  // Any border set; a short one is completed with spaces when drawn.
+  /// Any border set; a short one is completed with spaces when drawn.
   void SetBorder(std::span<const char32_t> set) { border.assign(set.begin(), set.end()); }
-  // No box: items are drawn over whatever is there.
+  /// No box: items are drawn over whatever is there.
   void ClearBorder() { border.clear(); }
-  // Set into the top edge of the box; shown only while there is a border.
+  /// Set into the top edge of the box; shown only while there is a border.
   void SetTitle(std::string_view text) { title = std::string(text); }
+  /// Whether Up on the first item goes to the last, and Down on the last to the first.
   void SetCursorWrap(bool wrap) { cursorWrap = wrap; }
+  /// Whether 'j' and 'k' move the cursor like Down and Up.
   void SetVimMode(bool on) { vimMode = on; }
+  /// Whether the list handles keys at all.
   void SetFocusable(bool f) { focusable = f; }
+  /// Sets what Enter calls with the item under the cursor.
   void SetOnSelect(SelectFunc f) { onSelect = std::move(f); }
-  // The style of one item, in place of the list style: it does not dim.
+  /// The style of one item, in place of the list style: it does not dim.
   void SetItemStyle(std::int64_t index, CellStyle s) { itemsStyle[index] = s; }
-  // Replaces all items and drops the per-item styles, which belonged to the
-  // old ones.
+  /// Replaces all items and drops the per-item styles, which belonged to the
+  /// old ones.
   void SetList(std::vector<std::string> items);
-  // Replaces the item at `index`; false (and nothing changes) when there is
-  // no such item.
+  /// Replaces the item at `index`; false (and nothing changes) when there is
+  /// no such item.
   bool SetItem(std::int64_t index, std::string_view text);
-  // Removes the item at `index`; the styles of later items move up with them.
-  // False when there is no such item.
+  /// Removes the item at `index`; the styles of later items move up with them.
+  /// False when there is no such item.
   bool Remove(std::int64_t index);
 
  private:
@@ -89,7 +107,7 @@ class List : public WidgetBase {
   LogFunc logger;
 };
 
-// A list initialised with `id` and `style`.
+/// A list initialised with `id` and `style`.
 std::unique_ptr<List> NewList(std::string_view id, CellStyle style);
 
 }  // namespace widgets

@@ -9,62 +9,86 @@
 #include "widgets/wdgt_menu_item.h"
 #include "widgets/widget.h"
 
+/// @file
+/// Menu: a menu bar or a vertical menu of entries.
+
 namespace widgets {
 
-// A menu's direction. Other values are allowed and draw nothing.
+/// A menu's direction. Other values are allowed and draw nothing.
 enum MenuType : int {
-  MenuTypeH = 0,  // a bar: Left and Right move the cursor
-  MenuTypeV = 1,  // a drop-down column: Up and Down move the cursor
+  MenuTypeH = 0,  ///< A bar: Left and Right move the cursor.
+  MenuTypeV = 1,  ///< A drop-down column: Up and Down move the cursor.
 };
 
-// A menu bar or a vertical menu of entries. It owns its entries; the one under
-// the cursor is active and sees every key before the menu itself does.
+/// A menu bar or a vertical menu of entries. It owns its entries; the one under
+/// the cursor is active and sees every key before the menu itself does. The
+/// arrows of its direction move the cursor, wrapping around; Enter runs the
+/// menu's own action when no entry took it.
 class Menu : public WidgetBase {
  public:
+  /// Runs on Enter; true when it handled the press. Empty means unset.
   using Action = MenuItem::Action;
 
+  /// Stores id and style; visible and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;
 
+  /// Sets the caption; it may be empty.
   void SetLabel(std::string_view text) { label = std::string(text); }
+  /// The caption.
   const std::string& Label() const { return label; }
+  /// Makes the menu a bar or a vertical menu.
   void SetType(MenuType t) { menuType = t; }
+  /// Whether the menu is a bar or a vertical menu.
   MenuType Type() const { return menuType; }
+  /// Sets the action Enter runs when no entry consumed it.
   void SetOnPressed(Action action) { onPressed = std::move(action); }
+  /// Sets what Focusable reports.
   void SetFocusable(bool f) { focusable = f; }
 
-  // Takes ownership of the entries (null ones are dropped) and sets the width
-  // to the widest of them; entries added earlier do not count.
+  /// Takes ownership of the entries (null ones are dropped) and sets the width
+  /// to the widest of them; entries added earlier do not count.
   void AddItems(MenuItemList entries);
-  // Gives an entry back to the caller; null when it is not one of ours. A
-  // cursor left past the end moves to the last entry.
+  /// Gives an entry back to the caller; null when it is not one of ours. A
+  /// cursor left past the end moves to the last entry.
   std::unique_ptr<MenuItem> RemoveItem(const MenuItem* item);
-  // The entry at `i`, or null.
+  /// The entry at `i`, or null.
   MenuItem* GetItem(std::int64_t i) const { return menu_detail::ItemAt(items, i); }
+  /// The entries, in display order.
   const MenuItemList& Items() const { return items; }
+  /// The index of the selected entry.
   std::int64_t Cursor() const { return cursor; }
 
-  // A new entry in the default style, id "menuitem-<label>", owning
-  // `subItems`. It belongs to no menu until added with AddItems.
+  /// A new entry in the default style, id "menuitem-<label>", owning
+  /// `subItems`. It belongs to no menu until added with AddItems.
   std::unique_ptr<MenuItem> CreateMenuItem(std::string_view itemLabel, Action action,
                                            MenuItemList subItems = {}) const;
 
-  // Takes the opening out of the hands of SetActive for good: from now on the
-  // entries show exactly while `e` is true.
+  /// Takes the opening out of the hands of SetActive for good: from now on the
+  /// entries show exactly while `e` is true.
   void Expand(bool e);
-  // Whether the entries are shown.
+  /// Whether the entries are shown.
   bool Open() const { return expanded || (active && !manualExpand); }
 
+  /// Offers the key to the entry under the cursor first, then to the menu's
+  /// own bindings; false for every key while inactive.
   bool HandleKey(KeyEvent& ev) override;
+  /// Draws the label (reversed while active) and, while open, the entries.
   void Draw(TermScreen& screen) override;
 
-  // Wrap-around cursor moves; each acts only for its own menu type. A menu
-  // without entries has nowhere to go and leaves the key to its container.
+  /// The next entry of a bar, wrapping around. Each move acts only for its
+  /// own menu type; a menu without entries has nowhere to go and leaves the
+  /// key to its container.
   bool MoveRight(KeyEvent& ev);
+  /// The previous entry of a bar, wrapping around.
   bool MoveLeft(KeyEvent& ev);
+  /// The previous entry of a vertical menu, wrapping around.
   bool MoveUp(KeyEvent& ev);
+  /// The next entry of a vertical menu, wrapping around.
   bool MoveDown(KeyEvent& ev);
 
+  /// The widest entry, or the label when it is wider.
   std::int64_t WantW() const override;
+  /// 1 for a bar; for a vertical menu, a row for the label and one per entry.
   std::int64_t WantH() const override;
 
  private:
@@ -83,6 +107,7 @@ class Menu : public WidgetBase {
   KeyMap keyMap;
 };
 
+/// A menu initialised with `id` and `style`.
 std::unique_ptr<Menu> NewMenu(std::string_view id, CellStyle style);
 
 }  // namespace widgets

@@ -11,15 +11,18 @@
 #include "widgets/keymap.h"
 #include "widgets/widget.h"
 
+/// @file
+/// MenuItem: one entry of a menu, with optional sub-items.
+
 namespace widgets {
 
 class MenuItem;
 
-// Menu entries are owned by whatever holds them: a menu, or a parent entry.
+/// Menu entries are owned by whatever holds them: a menu, or a parent entry.
 using MenuItemList = std::vector<std::unique_ptr<MenuItem>>;
 
-// Builds a list of entries in one expression, e.g.
-// AddItems(MakeMenuItems(menu.CreateMenuItem("Exit", action))).
+/// Builds a list of entries in one expression, e.g.
+/// `AddItems(MakeMenuItems(menu.CreateMenuItem("Exit", action)))`.
 template <class... Items>
 MenuItemList MakeMenuItems(std::unique_ptr<Items>... items) {
   MenuItemList list;
@@ -47,45 +50,63 @@ void DrawDropDownBox(std::int64_t x, std::int64_t y, std::int64_t wantW, std::in
 
 }  // namespace menu_detail
 
-// One entry of a menu: a label, an optional action and optional sub-items that
-// drop down in a box while the entry is expanded. The entry keeps its own
-// cursor over its sub-items; Enter runs the action or travels on to the
-// sub-item under the cursor.
+/// One entry of a menu: a label, an optional action and optional sub-items that
+/// drop down in a box while the entry is expanded. The entry keeps its own
+/// cursor over its sub-items; Up and Down move it, skipping disabled sub-items;
+/// Enter runs the action or travels on to the sub-item under the cursor.
 class MenuItem : public WidgetBase {
  public:
-  // Runs on Enter; true when it handled the press. Empty means unset.
+  /// Runs on Enter; true when it handled the press. Empty means unset.
   using Action = std::function<bool()>;
 
+  /// Stores id and style; visible and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;
 
+  /// Sets the caption.
   void SetLabel(std::string_view text) { label = std::string(text); }
+  /// The caption.
   const std::string& Label() const { return label; }
+  /// Sets the action Enter runs; an empty one passes Enter to the sub-items.
   void SetOnPressed(Action action) { onPressed = std::move(action); }
 
-  // Takes ownership of the entries (null ones are dropped) and re-marks the
-  // sub-item under the cursor as the active one.
+  /// Takes ownership of the entries (null ones are dropped) and re-marks the
+  /// sub-item under the cursor as the active one.
   void AddItems(MenuItemList entries);
+  /// The sub-items, in display order.
   const MenuItemList& Items() const { return items; }
+  /// The index of the selected sub-item.
   std::int64_t Cursor() const { return cursor; }
 
+  /// Whether the entry is skipped by Up and Down and drawn dim and italic.
   bool IsDisabled() const { return disabled; }
+  /// Disables or enables the entry.
   void SetDisabled(bool d) { disabled = d; }
+  /// Whether the sub-items are shown.
   bool Expanded() const { return expanded; }
-  // Takes the drop-down out of the hands of SetActive for good: from now on
-  // only Expand opens or closes it.
+  /// Takes the drop-down out of the hands of SetActive for good: from now on
+  /// only Expand opens or closes it.
   void Expand(bool e);
 
+  /// Sets the focus flag and, unless Expand took over, opens or closes the
+  /// drop-down with it.
   void SetActive(bool a) override;
+  /// Up, Down and Enter while active; false for every key while inactive.
   bool HandleKey(KeyEvent& ev) override;
+  /// Draws the label padded to the width and, while expanded, the drop-down
+  /// box with the sub-items one per row.
   void Draw(TermScreen& screen) override;
 
-  // Sub-items move to the nearest enabled one, wrapping around. Both consume
-  // the key, except on an entry without sub-items, which has nothing to move
-  // and leaves the key to its menu.
+  /// Moves to the nearest enabled sub-item above, wrapping around. Consumes the
+  /// key, except on an entry without sub-items, which has nothing to move and
+  /// leaves the key to its menu.
   bool MoveUp(KeyEvent& ev);
+  /// Moves to the nearest enabled sub-item below, wrapping around; consumes
+  /// the key as MoveUp does.
   bool MoveDown(KeyEvent& ev);
 
+  /// The width of the label and of the drop-down box, in columns.
   std::int64_t WantW() const override;
+  /// One row for the label plus the rows the sub-items want.
   std::int64_t WantH() const override;
 
  private:
@@ -104,6 +125,7 @@ class MenuItem : public WidgetBase {
   KeyMap keyMap;
 };
 
+/// A menu entry initialised with `id` and `style`.
 std::unique_ptr<MenuItem> NewMenuItem(std::string_view id, CellStyle style);
 
 }  // namespace widgets

@@ -8,36 +8,50 @@
 #include "widgets/wdgt_menu.h"
 #include "widgets/widget.h"
 
+/// @file
+/// TopMenuLayout: a one-row menu bar over one child.
+
 namespace widgets {
 
-// A one-row menu bar over one child. Esc hands the keyboard to the bar and
-// back; while the bar has it, the child sees no key. The layout owns its bar
-// and holds the child by address.
+/// A one-row menu bar over one child. Esc hands the keyboard to the bar and
+/// back; while the bar has it, the child sees no key. The layout owns its bar
+/// and holds the child by address.
 class TopMenuLayout : public WidgetBase {
  public:
+  /// Stores id and style and makes the bar: id "<id>.mainmenu", closed, not tabbable.
   void Init(std::string_view newId, CellStyle newStyle) override;
 
-  // The bar, for the caller to label and fill.
+  /// The bar, for the caller to label and fill.
   widgets::Menu& Menu() { return *menu; }
+  /// The bar.
   const widgets::Menu& Menu() const { return *menu; }
+  /// Adds entries to the bar (Menu::AddItems).
   void AddMenuItems(MenuItemList items) { menu->AddItems(std::move(items)); }
-  // Gives an entry of the bar back to the caller; null when it is not one.
+  /// Gives an entry of the bar back to the caller; null when it is not one.
   std::unique_ptr<MenuItem> RemoveMenuItems(const MenuItem* item) { return menu->RemoveItem(item); }
-  // The child gets its size, place and focus at the next resize and SetActive.
+  /// The child gets its size, place and focus at the next resize and SetActive.
   void SetWidget(Widget* wd) { widget = wd; }
+  /// The child below the bar; null when none is set.
   Widget* GetWidget() const { return widget; }
+  /// Sets where the routing trace lines go.
   void SetLogger(LogFunc l) { logger = std::move(l); }
 
+  /// Writes a trace line to the logger, if one is set.
   template <class... Args>
   void Log(std::string_view format, const Args&... args) const {
     LogTo(logger, format, args...);
   }
 
+  /// While active: Esc switches the keyboard between bar and child; other keys
+  /// go to whichever has it. False for every key while inactive.
   bool HandleKey(KeyEvent& ev) override;
+  /// The bar gets the top row, the child the rest below it.
   void HandleResize(const SizeEvent& ev) override;
+  /// Draws the bar, then the child over it.
   void Draw(TermScreen& screen) override;
-  // Passed on to the child; the bar keeps its own flag, which only Esc flips.
+  /// Passed on to the child; the bar keeps its own flag, which only Esc flips.
   void SetActive(bool a) override;
+  /// Always true.
   bool Tabbable() const override { return true; }
 
  private:
@@ -46,6 +60,7 @@ class TopMenuLayout : public WidgetBase {
   LogFunc logger;
 };
 
+/// A top menu layout initialised with `id` and `style`.
 std::unique_ptr<TopMenuLayout> NewTopMenuLayout(std::string_view id, CellStyle style);
 
 }  // namespace widgets

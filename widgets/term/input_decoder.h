@@ -11,64 +11,71 @@
 
 #include "widgets/term/events.h"
 
+/// @file
+/// InputDecoder: terminal input bytes to key events.
+
 namespace widgets {
 
-// One key sequence a terminal sends, and the key it stands for.
+/// One key sequence a terminal sends, and the key it stands for.
 struct KeySequence {
-  std::string bytes;
-  KeyCode key = 0;
-  KeyMod mod = ModNone;
+  std::string bytes;     ///< What the terminal sends.
+  KeyCode key = 0;       ///< The key it stands for.
+  KeyMod mod = ModNone;  ///< The modifiers it carries.
 };
 
-// Looks up a string capability of the terminal description by its terminfo
-// name ("kcuu1", "kUP5", "kf13", ...); nullptr when the terminal has none.
+/// Looks up a string capability of the terminal description by its terminfo
+/// name ("kcuu1", "kUP5", "kf13", ...); nullptr when the terminal has none.
 using CapabilityLookup = std::function<const char*(const char* name)>;
 
-// The key sequences a terminal description declares, for the decoder's table:
-// cursor and editing keys, their xterm-style modified forms (the extended
-// names kUP5, kLFT3, ...), Backtab, keypad Enter and kf1..kf63. Function keys
-// from kf13 on whose sequence carries an xterm modifier parameter become the
-// modified base key (on xterm-style terminals kf13 is Shift+F1, kf25 Ctrl+F1,
-// ...); the others stay F13 and up. Only multi-byte sequences that begin with
-// Esc are kept: single bytes already decode to the right key by themselves.
+/// The key sequences a terminal description declares, for the decoder's table:
+/// cursor and editing keys, their xterm-style modified forms (the extended
+/// names kUP5, kLFT3, ...), Backtab, keypad Enter and kf1..kf63. Function keys
+/// from kf13 on whose sequence carries an xterm modifier parameter become the
+/// modified base key (on xterm-style terminals kf13 is Shift+F1, kf25 Ctrl+F1,
+/// ...); the others stay F13 and up. Only multi-byte sequences that begin with
+/// Esc are kept: single bytes already decode to the right key by themselves.
 std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLookup& lookup);
 
-// Turns the bytes a terminal sends into key events. It needs no terminal: it
-// is fed raw input bytes and told when the input has paused long enough that
-// a lone Esc (or an unfinished sequence) should be taken as it is.
-//
-// Decoding, in order of precedence at each point of the input:
-//  - a sequence from the table (the longest match);
-//  - xterm-style CSI/SS3 sequences the table does not list (arrows, Home,
-//    End, paging, F1..F20 with modifier parameters, Backtab, keypad keys in
-//    application mode); complete CSI sequences of unknown meaning (terminal
-//    replies, paste markers, focus reports) are dropped whole;
-//  - Esc followed at once by a key: that key with Alt;
-//  - control bytes by their code (Ctrl set except for 8, 9, 13 and 27),
-//    127 as Backspace2, anything else as a character key.
-// Malformed sequences decode as Esc/Alt plus the bytes after them, and input
-// that is not valid UTF-8 (or not ASCII, when the decoder is told the input
-// is ASCII) gives U+FFFD; nothing after them is lost. The bytes held back
-// while a sequence is unfinished are bounded by kMaxPending.
+/// Turns the bytes a terminal sends into key events. It needs no terminal: it
+/// is fed raw input bytes and told when the input has paused long enough that
+/// a lone Esc (or an unfinished sequence) should be taken as it is.
+///
+/// Decoding, in order of precedence at each point of the input:
+///  - a sequence from the table (the longest match);
+///  - xterm-style CSI/SS3 sequences the table does not list (arrows, Home,
+///    End, paging, F1..F20 with modifier parameters, Backtab, keypad keys in
+///    application mode); complete CSI sequences of unknown meaning (terminal
+///    replies, paste markers, focus reports) are dropped whole;
+///  - Esc followed at once by a key: that key with Alt;
+///  - control bytes by their code (Ctrl set except for 8, 9, 13 and 27),
+///    127 as Backspace2, anything else as a character key.
+/// Malformed sequences decode as Esc/Alt plus the bytes after them, and input
+/// that is not valid UTF-8 (or not ASCII, when the decoder is told the input
+/// is ASCII) gives U+FFFD; nothing after them is lost. The bytes held back
+/// while a sequence is unfinished are bounded by kMaxPending.
 class InputDecoder {
  public:
-  // The longest unfinished input the decoder holds back.
+  /// The longest unfinished input the decoder holds back.
   static constexpr std::size_t kMaxPending = 64;
 
+  /// A decoder that knows the sequences of `table` (besides the xterm forms);
+  /// `utf8` false takes every byte above 127 as invalid.
   explicit InputDecoder(std::vector<KeySequence> table = {}, bool utf8 = true);
 
-  // Adds input bytes; the keys they complete become available from Next.
+  /// Adds input bytes; the keys they complete become available from Next.
   void Feed(std::string_view bytes);
-  // The input paused: whatever is pending is decoded as it stands (a lone Esc
-  // becomes Esc, Esc + '[' becomes Alt+'[', a cut UTF-8 character U+FFFD).
+  /// The input paused: whatever is pending is decoded as it stands (a lone Esc
+  /// becomes Esc, Esc + '[' becomes Alt+'[', a cut UTF-8 character U+FFFD).
   void Timeout();
-  // True while bytes are held back waiting for the rest of a sequence; the
-  // caller should then call Timeout once the input has paused.
+  /// True while bytes are held back waiting for the rest of a sequence; the
+  /// caller should then call Timeout once the input has paused.
   bool Pending() const { return !pending_.empty(); }
+  /// How many bytes are held back.
   std::size_t PendingBytes() const { return pending_.size(); }
 
-  // The oldest decoded key, if any.
+  /// The oldest decoded key, if any.
   std::optional<KeyEvent> Next();
+  /// Whether Next has a key to give.
   bool HasEvents() const { return !events_.empty(); }
 
  private:

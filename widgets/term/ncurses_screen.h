@@ -7,54 +7,58 @@
 
 #include "widgets/term/term_screen.h"
 
+/// @file
+/// NcursesScreen: the terminal surface on ncursesw.
+
 namespace widgets {
 
-// The terminal surface on ncursesw. OpenTermScreen makes one for $TERM; the
-// curses headers stay inside the implementation (their macros would clash
-// with ordinary C++ names).
-//
-// Begin:
-//  - Locale: when the program has not chosen one (LC_CTYPE is still "C"),
-//    Begin takes LC_CTYPE from the environment (setlocale(LC_CTYPE, "")) and
-//    End puts "C" back; a locale the program set itself is used as it is.
-//    UTF-8 works fully. In an ASCII locale (C, POSIX) characters outside
-//    ASCII show as '?', except the box-drawing characters U+2500..U+257F,
-//    which go through the terminal's line-drawing set (and whatever ASCII
-//    stand-ins ncurses picks when the terminal has none). Any other character
-//    set is an error.
-//  - The terminal is /dev/tty, never standard input or output; standard
-//    output stays the program's.
-//  - Alternate screen, raw input (Ctrl-C is key 3), no echo, CR not turned
-//    into NL (Enter is 13, Ctrl-J 10), keypad (application) mode, cursor
-//    hidden. meta() is not called: on xterm its string switches Alt to 8-bit
-//    characters, which a UTF-8 reader cannot tell from real ones; Alt stays
-//    an Esc prefix.
-//
-// Input: the surface reads the terminal's bytes itself and decodes them with
-// InputDecoder, using the key sequences of the terminal description plus the
-// usual xterm forms; ncurses does the output only. A lone Esc arrives after
-// kEscDelayMs of silence.
-//
-// NextEvent blocks in poll() on the terminal and on a pipe that the SIGWINCH
-// handler writes to: no timer runs while idle (a timeout is armed only while
-// an Esc or a cut sequence waits for the rest). A size change gives a
-// SizeEvent with the size ncurses was resized to.
-//
-// A terminal that goes away under the program (hang-up, EOF, read error): the
-// keys read before it come first, then NextEvent gives one OtherEvent. A
-// program that calls NextEvent again gets SIGHUP raised, which with its
-// default action restores what can be restored and ends the process — the
-// same as a hang-up normally does. Should the program ignore or handle SIGHUP,
-// NextEvent gives another OtherEvent and from then on blocks (without using
-// the processor), giving an OtherEvent each time a signal interrupts it.
+/// The terminal surface on ncursesw. OpenTermScreen makes one for $TERM; the
+/// curses headers stay inside the implementation (their macros would clash
+/// with ordinary C++ names).
+///
+/// Begin:
+///  - Locale: when the program has not chosen one (LC_CTYPE is still "C"),
+///    Begin takes LC_CTYPE from the environment (setlocale(LC_CTYPE, "")) and
+///    End puts "C" back; a locale the program set itself is used as it is.
+///    UTF-8 works fully. In an ASCII locale (C, POSIX) characters outside
+///    ASCII show as '?', except the box-drawing characters U+2500..U+257F,
+///    which go through the terminal's line-drawing set (and whatever ASCII
+///    stand-ins ncurses picks when the terminal has none). Any other character
+///    set is an error.
+///  - The terminal is /dev/tty, never standard input or output; standard
+///    output stays the program's.
+///  - Alternate screen, raw input (Ctrl-C is key 3), no echo, CR not turned
+///    into NL (Enter is 13, Ctrl-J 10), keypad (application) mode, cursor
+///    hidden. meta() is not called: on xterm its string switches Alt to 8-bit
+///    characters, which a UTF-8 reader cannot tell from real ones; Alt stays
+///    an Esc prefix.
+///
+/// Input: the surface reads the terminal's bytes itself and decodes them with
+/// InputDecoder, using the key sequences of the terminal description plus the
+/// usual xterm forms; ncurses does the output only. A lone Esc arrives after
+/// kEscDelayMs of silence.
+///
+/// NextEvent blocks in poll() on the terminal and on a pipe that the SIGWINCH
+/// handler writes to: no timer runs while idle (a timeout is armed only while
+/// an Esc or a cut sequence waits for the rest). A size change gives a
+/// SizeEvent with the size ncurses was resized to.
+///
+/// A terminal that goes away under the program (hang-up, EOF, read error): the
+/// keys read before it come first, then NextEvent gives one OtherEvent. A
+/// program that calls NextEvent again gets SIGHUP raised, which with its
+/// default action restores what can be restored and ends the process — the
+/// same as a hang-up normally does. Should the program ignore or handle SIGHUP,
+/// NextEvent gives another OtherEvent and from then on blocks (without using
+/// the processor), giving an OtherEvent each time a signal interrupts it.
 class NcursesScreen final : public TermScreen {
  public:
-  // How long a lone Esc (or the start of a sequence) waits for more input.
+  /// How long a lone Esc (or the start of a sequence) waits for more input.
   static constexpr int kEscDelayMs = 25;
 
-  // A surface for the terminal type `termName`, whose description must exist
-  // (OpenTermScreen checks that first).
+  /// A surface for the terminal type `termName`, whose description must exist
+  /// (OpenTermScreen checks that first).
   explicit NcursesScreen(std::string termName);
+  /// Ends the surface if it is still begun.
   ~NcursesScreen() override;
 
   std::optional<ScreenError> Begin() override;
