@@ -55,8 +55,11 @@ for name in "${targets[@]}"; do
   if [ $rc -ne 0 ] || [ ${#artifacts[@]} -gt 0 ]; then
     status=FAILED
     failed=1
-    echo "-- $name failed (exit $rc); the end of its log ($log):"
-    grep -v -E '^#[0-9]+' "$log" | tail -40
+    echo "-- $name failed (exit $rc); its report (whole log: $log):"
+    # From the first report line (our property checks, the sanitizers,
+    # libFuzzer's own), without the progress lines.
+    grep -v -E '^#[0-9]+' "$log" |
+      sed -n '/property violated\|runtime error\|ERROR\|libFuzzer: \|^==[0-9]*==/,$p' | head -60
     for a in "${artifacts[@]}"; do
       echo "-- reproduce with: $build/fuzz/$name $a"
     done

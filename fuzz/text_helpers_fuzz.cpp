@@ -6,7 +6,7 @@
 //   1  Center width (byte - 8)         2  PadR width (byte - 8)
 //   3  DrawText column (signed * 2)    4  DrawText row
 //   5  box x1      6  box x2 - x1 (signed)
-//   7  box y1      8  box y2 - y1 (signed)
+//   7  box y1      8  box y2 - y1 (signed, kept within ±39)
 //   9  border set: 0 square, 1 rounded, else a list of (byte % 20) letters
 //  10  title: the first (byte) bytes of the text
 //  11  style bits
