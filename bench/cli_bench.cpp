@@ -5,6 +5,8 @@
 // --benchmark_repetitions=5.
 #include <benchmark/benchmark.h>
 
+#include "bench/instructions.h"
+
 #include "widgets/term/memory_screen.h"
 #include "widgets/wdgt_cli.h"
 
@@ -20,6 +22,7 @@ void BM_CliDraw(benchmark::State& state) {
   const auto lines = state.range(0);
   for (std::int64_t i = 0; i < lines; ++i) cli->Log("LL: Handling Event: %s line %d", "Down", i);
   cli->SetValue("help me");
+  bench::InstructionCounter counting(state);
   for (auto _ : state) {
     cli->Draw(screen);
     benchmark::ClobberMemory();

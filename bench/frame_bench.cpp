@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "bench/instructions.h"
 #include "example/ui.h"
 #include "example/ui_screen.h"
 #include "widgets/coord.h"
@@ -41,6 +42,7 @@ struct Demo {
 void RunFrames(benchmark::State& state, const std::function<void(Demo&)>& draw) {
   Demo d(state.range(0), state.range(1));
   TermScreen& surface = d.Surface();
+  bench::InstructionCounter counting(state);
   for (auto _ : state) {
     surface.ClearCells();
     draw(d);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/instructions.h"
 #include "widgets/helpers/text_helpers.h"
 #include "widgets/term/events.h"
 #include "widgets/wdgt_cli.h"
@@ -49,6 +50,7 @@ std::size_t HeapInUse() {
 void BM_CliLogTraceLine(benchmark::State& state) {
   auto cli = Console();
   std::int64_t n = 0;
+  bench::InstructionCounter counting(state);
   for (auto _ : state) {
     cli->Log("LL: Handling Event: %s", "Down");
     if (++n % 100000 == 0) {
@@ -62,6 +64,7 @@ void BM_CliLogTraceLine(benchmark::State& state) {
 
 // Formatting alone, for the share of Log that it takes.
 void BM_FormatTraceLine(benchmark::State& state) {
+  bench::InstructionCounter counting(state);
   for (auto _ : state) {
     std::string s = widgets::helpers::Format("LL: Handling Event: %s", "Down");
     benchmark::DoNotOptimize(s);
@@ -77,6 +80,7 @@ void BM_WrapText(benchmark::State& state) {
     text.push_back(' ');
   }
   text.resize(static_cast<std::size_t>(state.range(0)));
+  bench::InstructionCounter counting(state);
   for (auto _ : state) {
     std::string out = widgets::helpers::WrapText(text, kWidth - 2);
     benchmark::DoNotOptimize(out);

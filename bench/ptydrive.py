@@ -25,6 +25,7 @@ import json
 import os
 import pty
 import select
+import shutil
 import signal
 import statistics
 import struct
@@ -201,7 +202,7 @@ def measure_cpu(argv, cols, rows, presses, quiet):
         "user_s": ru.ru_utime,
         "sys_s": ru.ru_stime,
         "cpu_s": cpu,
-        "cpu_us_per_press": cpu / presses * 1e6,
+        "cpu_us_per_press": cpu / presses * 1e6 if presses else None,
     }
 
 
@@ -297,7 +298,9 @@ def main():
     if not a.program[0]:
         ap.error("no program given")
     cols, rows = (int(v) for v in a.size.split("x"))
-    argv = [os.path.abspath(a.program[0])] + a.program[1:]
+    first = a.program[0]
+    found = shutil.which(first) if "/" not in first else None
+    argv = [found or os.path.abspath(first)] + a.program[1:]
     quiet = a.quiet_ms / 1e3
     if a.what == "bytes":
         r = measure_bytes(argv, cols, rows, a.warm, a.presses or 100, quiet)

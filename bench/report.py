@@ -7,7 +7,7 @@ DIR is a build tree with the demo, the plain-ncurses reference and the
 Google Benchmark programs (make bench uses build-bench). Each terminal figure
 is the median of several runs, demo and reference runs taken in turns so that
 a busy machine slows both alike; the Google Benchmark figures are medians of
-five repetitions. Where the reference has the same figure, the ratio
+five repetitions (nine for the console's draw). Where the reference has the same figure, the ratio
 demo / reference is given, with the target the issue set.
 """
 
@@ -15,9 +15,11 @@ import argparse
 import json
 import os
 import platform
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -35,13 +37,32 @@ def drive(what, program, *opts):
     return json.loads(out)
 
 
-def gbench(binary, *opts):
+def perf_instructions(program, *opts):
+    """User-space instructions of a drive of `program` under perf stat, or
+    None without perf or a counter."""
+    if not shutil.which("perf"):
+        return None
+    with tempfile.NamedTemporaryFile(suffix=".perf") as f:
+        cmd = ["perf", "stat", "-x,", "-e", "instructions:u", "-o", f.name, program]
+        try:
+            subprocess.run([sys.executable, DRIVER, *opts, "--", *cmd], check=True,
+                           capture_output=True, text=True)
+        except subprocess.CalledProcessError:
+            return None
+        for line in open(f.name):
+            fields = line.split(",")
+            if len(fields) > 2 and fields[2].startswith("instructions") and fields[0].isdigit():
+                return int(fields[0])
+    return None
+
+
+def gbench(binary, *opts, repetitions=5):
     """Runs a Google Benchmark program; {name: aggregate record} of medians."""
     out = subprocess.run(
         [
             binary,
             "--benchmark_format=json",
-            "--benchmark_repetitions=5",
+            f"--benchmark_repetitions={repetitions}",
             "--benchmark_report_aggregates_only=true",
             # Repetitions of all the benchmarks in a random order, so that a
             # neighbour's load spreads over all of them rather than one.
@@ -65,6 +86,27 @@ def ns(record):
     return record["cpu_time"] * scale
 
 
+def instr(record):
+    """Instructions per iteration, when the processor counted them."""
+    return record.get("instructions")
+
+
+def fmt_count(v):
+    if v >= 1e6:
+        return f"{v / 1e6:.2f}M"
+    if v >= 1e3:
+        return f"{v / 1e3:.1f}k"
+    return f"{v:.0f}"
+
+
+def fmt_cost(record, per=1.0, unit=""):
+    """Time, and instructions when counted: "19.3 µs, 95.2k instr"."""
+    text = fmt_time(ns(record) / per) + unit
+    if instr(record) is not None:
+        text += f", {fmt_count(instr(record) / per)} instr"
+    return text
+
+
 def fmt_time(v_ns):
     if v_ns >= 1e6:
         return f"{v_ns / 1e6:.2f} ms"
@@ -78,11 +120,11 @@ class Table:
         self.rows = []
 
     def add(self, figure, demo, ref="", ratio="", target="", ok=None):
-        verdict = "" if ok is None else ("met" if ok else "MISSED")
+        verdict = "" if ok is None else ("yes" if ok else "MISSED")
         self.rows.append([figure, demo, ref, ratio, target, verdict])
 
     def render(self):
-        head = ["Figure", "Demo (median)", "Reference (median)", "Ratio", "Target", ""]
+        head = ["Figure", "Demo (median)", "Reference (median)", "Ratio", "Target", "Met"]
         rows = [head] + self.rows
         widths = [max(len(r[i]) for r in rows) for i in range(len(head))]
         line = lambda r: "| " + " | ".join(c.ljust(widths[i]) for i, c in enumerate(r)) + " |"
@@ -124,6 +166,15 @@ def terminal_figures(t, demo, ref, runs, cpu_presses, quiet_cpu, log):
               f"{ratio:.2f}", "≤ 1.3", ratio <= 1.3)
         t.add(f"Presses left unanswered, {size}", f"{unanswered} of {cpu_presses * runs}", "", "",
               "0", unanswered == 0)
+        # The same drive counted in instructions: repeatable, unlike time.
+        ins = {name: perf_instructions(prog, "cpu", "--size", size, "--presses",
+                                       str(cpu_presses), "--quiet-ms", str(quiet_cpu))
+               for name, prog in (("demo", demo), ("ref", ref))}
+        if ins["demo"] and ins["ref"]:
+            t.add(f"User-space instructions per press, {size}",
+                  fmt_count(ins["demo"] / cpu_presses), fmt_count(ins["ref"] / cpu_presses),
+                  f"{ins['demo'] / ins['ref']:.2f}")
+        log(f"instructions {size}: {ins}")
         log(f"cpu {size}: {cpu}")
     return failures
 
@@ -174,25 +225,31 @@ def gbench_figures(t, build, log):
         for size in ("80x24", "200x60", "500x150"):
             w, h = size.split("x")
             rec = frame.get(f"{key}/w:{w}/h:{h}")
-            cells.append(fmt_time(ns(rec)) if rec else "-")
+            cells.append(fmt_cost(rec) if rec else "-")
         t.add(f"{label} (80x24 / 200x60 / 500x150)", " / ".join(cells))
-    cli = gbench(os.path.join(bdir, "cli_bench"), "--benchmark_min_time=0.2")
+    # Two figures compared with each other within 10%: longer runs, more of them.
+    cli = gbench(os.path.join(bdir, "cli_bench"), "--benchmark_min_time=0.5", repetitions=9)
     small, large = cli.get("BM_CliDraw/10"), cli.get("BM_CliDraw/1000000")
     if small and large:
-        ratio = ns(large) / ns(small)
-        t.add("Console draw, 10 lines logged", fmt_time(ns(small)))
-        t.add("Console draw, 1,000,000 lines logged", fmt_time(ns(large)), "", f"{ratio:.2f} of 10",
+        # Judged on instructions when the processor counts them: repeatable,
+        # where a few microseconds of time move with the machine's load.
+        counted = instr(small) is not None and instr(large) is not None
+        ratio = instr(large) / instr(small) if counted else ns(large) / ns(small)
+        time_ratio = ns(large) / ns(small)
+        t.add("Console draw, 10 lines logged", fmt_cost(small))
+        t.add("Console draw, 1,000,000 lines logged", fmt_cost(large), "",
+              (f"{ratio:.3f} of 10 (time {time_ratio:.2f})" if counted else f"{ratio:.2f} of 10"),
               "within 10%", abs(ratio - 1) <= 0.10)
     log_b = gbench(os.path.join(bdir, "log_bench"), "--benchmark_min_time=0.2")
     rec = log_b.get("BM_CliLogTraceLine")
     if rec:
-        t.add("Log of a trace line (format + wrap + store)", fmt_time(ns(rec)) + " per call")
+        t.add("Log of a trace line (format + wrap + store)", fmt_cost(rec, unit=" per call"))
     rec = log_b.get("BM_FormatTraceLine")
     if rec:
-        t.add("  of which formatting", fmt_time(ns(rec)) + " per call")
+        t.add("  of which formatting", fmt_cost(rec, unit=" per call"))
     rec = log_b.get("BM_WrapText/100000")
     if rec:
-        t.add("WrapText", f"{ns(rec) / 100000:.1f} ns per character")
+        t.add("WrapText (100,000 characters)", fmt_cost(rec, per=100000, unit=" per character"))
     cli_mem = {k: v["bytes_per_line"] for k, v in log_b.items() if k.startswith("BM_CliMemory")}
     str_mem = {k: v["bytes_per_line"] for k, v in log_b.items() if k.startswith("BM_StringList")}
     if cli_mem and str_mem:
