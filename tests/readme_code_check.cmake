@@ -3,6 +3,7 @@
 #   cmake -DROOT=<source dir> -DFILES=a.cpp,b.h -P readme_code_check.cmake
 # For each file F (relative to ROOT) the README has a line "<!-- F -->", and
 # the first ```cpp block after it must hold the file's lines, no more, no less.
+cmake_minimum_required(VERSION 3.25)
 file(READ "${ROOT}/README.md" readme)
 string(REPLACE "," ";" FILES "${FILES}")
 set(failures 0)
