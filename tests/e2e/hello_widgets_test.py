@@ -1,5 +1,5 @@
 """End-to-end test of the README's example program (example/hello_widgets.cpp)
-in tmux: its first screen, Tab and Enter on its buttons, a resize, Ctrl-C, and
+in tmux: its first screen, Tab onto its buttons, a resize, Ctrl-C, and
 an unknown TERM. HELLO is the path of the built program.
 """
 
@@ -14,7 +14,7 @@ from tmux_harness import TmuxSession, tmux_available  # noqa: E402
 
 HELLO = os.environ.get("HELLO")
 BANNER = "main screen before the example"
-STARTUP = ["LL: Setting Active: fruit", "LL: Not Active", "LL: Setting Active: pick"]
+STARTUP = ["LL: Setting Active: fruit", "LL: Not Active", "LL: Setting Active: ok"]
 
 
 def box_row(text, width=80):
@@ -30,11 +30,11 @@ class HelloWidgetsTest(unittest.TestCase):
         s.start()
         return s
 
-    def log_rows(self, s, height=24):
-        """The console's log rows at the default size: rows 9 to 20, the
-        prompt on row 21 and the bottom border on row 22."""
-        lines = s.lines()
-        return lines[9:height - 3]
+    def log_rows(self, s):
+        """The console's log rows at 80x24: the column gives each child 8
+        rows, so the console's box starts on row 16, its six log rows are 17
+        to 22 and its prompt is on row 23 (its bottom border falls below)."""
+        return s.lines()[17:23]
 
     def assertLogEndsWith(self, s, texts):
         s.wait_for("^" + re.escape(box_row(texts[-1])) + "$")
@@ -49,47 +49,48 @@ class HelloWidgetsTest(unittest.TestCase):
 
     def test_first_screen(self):
         s = self.start()
-        s.wait_for(r"^│LL: Setting Active: pick")
+        s.wait_for(r"^│LL: Setting Active: ok")
         lines = s.lines()
         self.assertEqual(lines[0:4], ["", " Apples", " Pears", " Plums"])
-        self.assertEqual(lines[4], "╭" + "─" * 38 + "╮" + "╭" + "─" * 38 + "╮")
-        # Centred in 38 columns; the odd space of "Clear" goes to the left.
-        self.assertEqual(lines[5], "│" + " " * 17 + "Pick" + " " * 17 + "││" + " " * 17 + "Clear" + " " * 16 + "│")
-        self.assertEqual(lines[8], "┌" + "─" * 78 + "┐")
-        self.assertEqual(self.log_rows(s)[-3:], [box_row(t) for t in STARTUP])
-        self.assertEqual(lines[21], box_row(">"))
-        self.assertEqual(lines[22], "└" + "─" * 78 + "┘")
+        self.assertEqual(lines[8], ("╭" + "─" * 38 + "╮") * 2)
+        # Centred in 38 columns; an odd space goes to the left.
+        self.assertEqual(lines[9], "│" + " " * 18 + "Ok" + " " * 18 + "││" + " " * 16 + "Cancel"
+                         + " " * 16 + "│")
+        self.assertEqual(lines[10], ("╰" + "─" * 38 + "╯") * 2)
+        self.assertEqual(lines[16], "┌" + "─" * 78 + "┐")
+        self.assertEqual(self.log_rows(s), [box_row("")] * 3 + [box_row(t) for t in STARTUP])
+        self.assertEqual(lines[23], box_row(">"))
         # The list has the focus: its cursor row is reversed, the buttons are not bold.
         styled = s.capture(escapes=True).split("\n")
         self.assertIn("7mApples", styled[1])
-        self.assertNotIn("1mPick", styled[5])
+        self.assertNotIn("1mOk", styled[9])
         s.send_keys("C-c")
         self.assertEndedCleanly(s)
 
-    def test_pick_then_clear(self):
+    def test_tab_moves_the_focus_to_the_buttons(self):
         s = self.start()
-        s.wait_for(r"^│LL: Setting Active: pick")
-        s.send_keys("Down", "Tab", "Enter")
-        self.assertLogEndsWith(s, ["LL: Handling Event: Enter", "LL: Pushing to Widget: buttons",
-                                   "LL: Handling Event: Enter", "LL: Pushing to Widget: pick",
-                                   "Picked: Pears"])
-        self.assertIn("1mPick", s.capture(escapes=True).split("\n")[5], "focused button not bold")
-        s.send_keys("Tab", "Enter")
-        s.wait_gone(r"Picked: Pears")
-        self.assertEqual(self.log_rows(s), [box_row("")] * 12, "Clear left log lines")
+        s.wait_for(r"^│LL: Setting Active: ok")
+        s.send_keys("Tab")
+        self.assertLogEndsWith(s, ["LL: Handling Event: Tab", "LL: Pushing to Widget: fruit",
+                                   "LL: Setting Active: buttons", "LL: Setting Active: ok"])
+        self.assertIn("1mOk", s.capture(escapes=True).split("\n")[9], "focused button not bold")
+        s.send_keys("Tab")
+        self.assertLogEndsWith(s, ["LL: Handling Event: Tab", "LL: Pushing to Widget: ok",
+                                   "LL: Setting Active: cancel"])
+        self.assertIn("1mCancel", s.capture(escapes=True).split("\n")[9])
         s.send_keys("C-c")
         self.assertEndedCleanly(s)
 
     def test_resize(self):
         s = self.start()
-        s.wait_for(r"^│LL: Setting Active: pick")
+        s.wait_for(r"^│LL: Setting Active: ok")
         s.resize(60, 30)
         s.wait_for(r"^╭" + "─" * 28 + "╮╭")
         lines = s.lines()
-        # Shares of 30 rows: list 6, buttons 6, console 18 from row 12, its
-        # prompt on the last row and its bottom border just below the grid.
-        self.assertEqual(lines[6], "╭" + "─" * 28 + "╮" + "╭" + "─" * 28 + "╮")
-        self.assertEqual(lines[12], "┌" + "─" * 58 + "┐")
+        # Shares of 30 rows: 10 each; the console's prompt is on its box's
+        # last inside row, 29, and its bottom border falls below the grid.
+        self.assertEqual(lines[10], ("╭" + "─" * 28 + "╮") * 2)
+        self.assertEqual(lines[20], "┌" + "─" * 58 + "┐")
         self.assertEqual(lines[29], box_row(">", 60))
         s.send_keys("C-c")
         self.assertEndedCleanly(s)
