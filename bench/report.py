@@ -275,7 +275,16 @@ def machine():
                     break
     except OSError:
         pass
-    return f"{cpu}, {os.cpu_count()} CPUs, Linux {platform.release()}, Python {platform.python_version()}"
+    def first_line(cmd):
+        try:
+            out = subprocess.run(cmd, capture_output=True, text=True).stdout
+            return out.strip().split("\n")[0]
+        except OSError:
+            return "?"
+
+    return (f"{cpu}, {os.cpu_count()} CPUs, Linux {platform.release()}, "
+            f"{first_line(['c++', '--version'])}, "
+            f"ncurses {first_line(['pkg-config', '--modversion', 'ncursesw'])}")
 
 
 def main():
