@@ -1,0 +1,178 @@
+// The demo's whole widget tree on the in-memory surface, driven by an
+// arbitrary sequence of key and size events through the application's own
+// pass (Ui::Step: clear, draw, present, then act on the event), checking after
+// every event the invariants the widgets keep:
+//
+//  - the console's cursor lies within its input line, its log position is
+//    not negative and never beyond its log;
+//  - the list's cursor is on one of its items;
+//  - each linear layout has at most one child active, and none while it is
+//    inactive itself (the menu bar, beside the layout under it, may be active
+//    at the same time: that is the top menu layout's design);
+//  - every picture drawn shows the console's prompt on the last row.
+//
+// Ctrl-C and File > Exit end the application; the next event then goes to a
+// fresh one, as a new run of the program would.
+//
+// Input: two bytes for the first size (width, height; see Scaled), then
+// events, by their first byte b:
+//   0-199    a key of the demo's vocabulary: kKeys[b % kKeys.size()]
+//   200-239  any key: code (2 bytes), character (4 bytes), modifiers (1 byte)
+//   240-255  a size change: width and height, a byte each (see Scaled: 0..300)
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "example/ui.h"
+#include "example/ui_screen.h"
+#include "fuzz/fuzz_support.h"
+#include "widgets/term/events.h"
+#include "widgets/term/keys.h"
+#include "widgets/term/memory_screen.h"
+
+namespace {
+
+using namespace widgets;
+
+struct Key {
+  KeyCode key;
+  char32_t ch;
+  KeyMod mod;
+};
+
+// What a person types at the demo, Ctrl-C and Esc included, each a few times
+// over where it matters (Tab, Esc, Enter move focus and open menus).
+constexpr std::array<Key, 48> kKeys = {{
+    {KeyTab, 9, ModNone},          {KeyTab, 9, ModNone},          {KeyTab, 9, ModNone},
+    {KeyEsc, 27, ModNone},         {KeyEsc, 27, ModNone},         {KeyEnter, 13, ModNone},
+    {KeyEnter, 13, ModNone},       {KeyCtrlJ, 10, ModCtrl},       {KeyUp, 0, ModNone},
+    {KeyDown, 0, ModNone},         {KeyLeft, 0, ModNone},         {KeyRight, 0, ModNone},
+    {KeyUp, 0, ModNone},           {KeyDown, 0, ModNone},         {KeyLeft, 0, ModNone},
+    {KeyRight, 0, ModNone},        {KeyPgUp, 0, ModNone},         {KeyPgDn, 0, ModNone},
+    {KeyBackspace, 8, ModNone},    {KeyBackspace2, 127, ModNone}, {KeyCtrlU, 21, ModCtrl},
+    {KeyHome, 0, ModNone},         {KeyEnd, 0, ModNone},          {KeyDelete, 0, ModNone},
+    {KeyInsert, 0, ModNone},       {KeyBacktab, 0, ModShift},     {KeyF1, 0, ModNone},
+    {KeyRune, U'a', ModNone},      {KeyRune, U'e', ModNone},      {KeyRune, U'x', ModNone},
+    {KeyRune, U'i', ModNone},      {KeyRune, U't', ModNone},      {KeyRune, U' ', ModNone},
+    {KeyRune, U'0', ModNone},      {KeyRune, U'%', ModNone},      {KeyRune, U'k', ModNone},
+    {KeyRune, U'j', ModNone},      {KeyRune, U'q', ModAlt},       {KeyRune, U'\u00e9', ModNone},
+    {KeyRune, U'\uFFFD', ModNone}, {KeyUp, 0, ModCtrl},           {KeyTab, 9, ModShift},
+    {KeyEnter, 13, ModAlt},        {KeyEsc, 27, ModAlt},          {KeyCtrlA, 1, ModCtrl},
+    {KeyCtrlSpace, 0, ModCtrl},    {KeyCtrlC, 3, ModCtrl},        {KeyRune, U'c', ModCtrl},
+}};
+
+// A width or height of 0..300 from a byte: 0..79 by halves for b < 160 (the
+// sizes where layouts squeeze and break most), then up to 300 in steps of
+// about 2.3. Big grids stay rare, so the fuzzer explores instead of clearing.
+std::int64_t Scaled(std::uint8_t b) { return b < 160 ? b / 2 : 80 + (b - 160) * 220 / 95; }
+
+void CheckLayout(const LinearLayout& layout) {
+  int active = 0;
+  for (const Widget* child : layout.Widgets()) active += child->Active() ? 1 : 0;
+  FUZZ_CHECK(active <= 1, "a linear layout with more than one active child");
+  if (!layout.Active()) FUZZ_CHECK(active == 0, "an active child in an inactive linear layout");
+}
+
+void CheckTree(demo::UiScreen& screen, const MemoryScreen& surface) {
+  const Cli& console = screen.Console();
+  FUZZ_CHECK(console.Cursor() >= 0 &&
+                 console.Cursor() <= static_cast<std::int64_t>(console.Value().size()),
+             "the console's cursor outside its input line");
+  FUZZ_CHECK(console.LogPosition() >= 0, "the console's log position below zero");
+  FUZZ_CHECK(console.LogPosition() <= static_cast<std::int64_t>(console.LogLines().Size()),
+             "the console's log position beyond its log");
+  const List& list = screen.ItemList();
+  FUZZ_CHECK(list.GetIdx() >= 0 && list.GetIdx() < static_cast<std::int64_t>(list.Items().size()),
+             "the list's cursor on no item");
+  CheckLayout(screen.Main());
+  CheckLayout(screen.ButtonRow());
+  // The console is drawn last, over the whole width, with its prompt on the
+  // last row; so "│>" begins that row whatever else is shown.
+  const auto [w, h] = surface.Dimensions();
+  if (w >= 2 && h >= 1 && surface.At(1, h - 1).ch != U'>') {
+    for (const std::string& row :
+         surface.Dump(0, 0, std::min<std::int64_t>(w, 120), std::min<std::int64_t>(h, 60))) {
+      std::fprintf(stderr, "|%s|\n", row.c_str());
+    }
+    FUZZ_CHECK(false, "no prompt on the last row");
+  }
+}
+
+// One run of the application on its own in-memory surface.
+struct App {
+  MemoryScreen* surface = nullptr;
+  std::unique_ptr<demo::Ui> ui;
+
+  App(std::int64_t w, std::int64_t h) {
+    auto s = std::make_unique<MemoryScreen>(w, h);
+    surface = s.get();
+    std::optional<ScreenError> error;
+    ui = demo::Ui::NewUiWith(std::move(s), &error);
+    FUZZ_CHECK(ui != nullptr && !error, "the demo did not start on the in-memory surface");
+    ui->Start();
+  }
+  // One pass of the loop with `ev`: the picture of the state so far, then
+  // the event; false when it ended the application.
+  bool step(const Event& ev) {
+    const bool running = ui->Step(ev);
+    CheckTree(ui->Screen(), *surface);
+    return running;
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reader in(data, size);
+  std::int64_t w = Scaled(in.Byte());
+  std::int64_t h = Scaled(in.Byte());
+  auto app = std::make_unique<App>(w, h);
+  app->step(std::monostate{});
+
+  // Each pass clears and redraws the whole grid: a budget of cells keeps
+  // every input well within a second (some 1000 events at 80x24, more on
+  // smaller grids, about 20 at 300x300), so that big grids cannot pass for
+  // hangs and the fuzzer keeps its pace.
+  constexpr std::int64_t kCellBudget = 2'000'000;
+  std::int64_t cells = 0;
+  while (!in.AtEnd() && cells < kCellBudget) {
+    cells += w * h + 1;
+    const std::uint8_t b = in.Byte();
+    Event ev;
+    if (b < 200) {
+      const Key& k = kKeys[b % kKeys.size()];
+      ev = NewKeyEvent(k.key, k.ch, k.mod);
+    } else if (b < 240) {
+      const auto key = in.Integer<std::int16_t>();
+      const auto ch = in.Integer<std::uint32_t>();
+      const auto mod = static_cast<KeyMod>(in.Byte());
+      ev = NewKeyEvent(key, static_cast<char32_t>(ch), mod);
+    } else {
+      w = Scaled(in.Byte());
+      h = Scaled(in.Byte());
+      ev = NewSizeEvent(w, h);
+    }
+    const bool running = app->step(ev);
+    if (std::holds_alternative<SizeEvent>(ev)) {
+      // The grid takes the new size before the next picture, as the terminal
+      // surface's does while the loop waits (Resize queues an event of its
+      // own: the one just handled).
+      app->surface->Resize(w, h);
+      static_cast<void>(app->surface->NextEvent());
+    }
+    if (!running) {
+      FUZZ_CHECK(!app->ui->Running(), "a pass said the loop ended while it still runs");
+      app = std::make_unique<App>(w, h);
+      app->step(std::monostate{});
+    }
+  }
+  app->step(std::monostate{});  // the picture after the last event
+  return 0;
+}

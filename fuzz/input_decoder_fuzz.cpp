@@ -1,0 +1,391 @@
+// Raw terminal input into the InputDecoder the terminal surface uses, with the
+// key tables that surface builds from the terminfo descriptions installed here
+// (or a table made from the input), checking what the surface relies on:
+//
+//  - held-back input stays within kMaxPending; a pause (Timeout) decodes all
+//    of it; no key comes from nothing (never more keys than bytes);
+//  - every key is well formed (a known code, a valid character, a name);
+//  - splitting the input differently between reads (here: byte by byte)
+//    gives the same keys: a read boundary never changes what was typed;
+//  - nothing is lost or reordered: the control characters, DEL and the
+//    non-ASCII characters (U+FFFD for each maximal ill-formed part) of the
+//    input come out, in order, whatever malformed sequences stand between
+//    them (checked when no table entry contains such bytes itself);
+//  - after the input and a pause, the next key ("z", then Ctrl-C) comes out
+//    alone and intact.
+//
+// Input: a mode byte, an optional table, then operations.
+//   mode: bits 0-2 the table: 0 none, 6-7 one made from the input, else one
+//         of the installed terminal descriptions; bit 3: ASCII input (not UTF-8)
+//   table (modes 6, 7): a count byte (% 16), then per entry a capability
+//         (byte, an index into kCapNames), a length byte (% 33) and the bytes
+//   operations, by the low three bits of their first byte b:
+//     0-2  bytes: the next (b >> 3) + 1 bytes of the input, in one read
+//     3    a pause (Timeout)
+//     4    a key sequence from kKnown (next byte), in one read
+//     5    a flood: a unit of (b >> 3) % 8 + 1 bytes, repeated (next byte) * 8 + 1 times
+//     6    Esc and the next (b >> 3) + 1 bytes
+//     7    Esc '[' and the next (b >> 3) + 1 bytes
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "widgets/term/input_decoder.h"
+#include "widgets/term/keys.h"
+
+namespace {
+
+using widgets::InputDecoder;
+using widgets::KeyCode;
+using widgets::KeyEvent;
+using widgets::KeySequence;
+
+// The tables of the installed descriptions (defined at the end of the file:
+// the terminfo headers define macros for many plain words).
+const std::vector<std::vector<KeySequence>>& InstalledTables();
+
+// Every capability KeySequencesFromTerminfo looks up.
+std::vector<std::string> CapNames() {
+  std::vector<std::string> names = {"kcuu1", "kcud1", "kcuf1", "kcub1", "ka1",  "ka3",
+                                    "kc1",   "kc3",   "kb2",   "kpp",   "knp",  "khome",
+                                    "kend",  "kich1", "kdch1", "kext",  "kclr", "kcan",
+                                    "kprt",  "kcbt",  "kent",  "kri",   "kind"};
+  for (const char* base :
+       {"kUP", "kDN", "kRIT", "kLFT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC"}) {
+    names.emplace_back(base);
+    for (int m = 3; m <= 8; ++m) names.push_back(base + std::to_string(m));
+  }
+  for (int n = 1; n <= 63; ++n) names.push_back("kf" + std::to_string(n));
+  return names;
+}
+
+// Sequences worth having whole in the input: keys of xterm-style terminals
+// and of the Linux console, replies and reports no key stands for, UTF-8.
+constexpr std::array<std::string_view, 40> kKnown = {"z",
+                                                     "\x03",
+                                                     "\t",
+                                                     "\r",
+                                                     "\n",
+                                                     "\x7f",
+                                                     "\x08",
+                                                     "\x1b",
+                                                     "\x1b\x1b",
+                                                     "\x1b[A",
+                                                     "\x1bOA",
+                                                     "\x1b[1;5A",
+                                                     "\x1b[1;2D",
+                                                     "\x1b[3~",
+                                                     "\x1b[3;5~",
+                                                     "\x1b[5~",
+                                                     "\x1b[6~",
+                                                     "\x1b[H",
+                                                     "\x1b[F",
+                                                     "\x1b[Z",
+                                                     "\x1bOP",
+                                                     "\x1b[15~",
+                                                     "\x1b[24;2~",
+                                                     "\x1b[[A",
+                                                     "\x1b[1;2P",
+                                                     "\x1bOM",
+                                                     "\x1bOj",
+                                                     "\x1b[97u",
+                                                     "\x1b[27;5;9~",
+                                                     "\x1b[200~",
+                                                     "\x1b[201~",
+                                                     "\x1b[?1;2c",
+                                                     "\x1b[12;40R",
+                                                     "\x1b[I",
+                                                     "\x1b"
+                                                     "a",
+                                                     "\x1b\x1b[B",
+                                                     "\xc3\xa9",
+                                                     "\xe2\x82\xac",
+                                                     "\xf0\x9d\x84\x9e",
+                                                     "\xef\xbf\xbd"};
+
+struct K {
+  KeyCode key;
+  widgets::KeyMod mod;
+  char32_t ch;
+  bool operator==(const K&) const = default;
+};
+
+bool ValidScalar(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+
+void CheckKey(const KeyEvent& ev) {
+  using namespace widgets;
+  const bool control = ev.key >= 0 && ev.key < 0x20;
+  const bool named = (ev.key >= KeyUp && ev.key <= KeyDelete) ||
+                     (ev.key >= KeyExit && ev.key <= KeyBacktab) ||
+                     (ev.key >= KeyF1 && ev.key <= KeyF64);
+  FUZZ_CHECK(control || named || ev.key == KeyBackspace2 || ev.key == KeyRune,
+             "a key code no terminal key has");
+  FUZZ_CHECK(ev.mod <= (ModShift | ModCtrl | ModAlt | ModMeta), "an unknown modifier bit");
+  FUZZ_CHECK(ValidScalar(ev.ch), "a key with a character that is not a Unicode scalar value");
+  if (ev.key == KeyRune) {
+    FUZZ_CHECK(ev.ch >= 0x20 && ev.ch != 0x7F, "a control character delivered as a typed one");
+  }
+  // A control key carries its own code, or 0 when it came from a sequence
+  // (keypad Enter, Tab in application mode).
+  if (control) {
+    FUZZ_CHECK(ev.ch == static_cast<char32_t>(ev.key) || ev.ch == 0,
+               "a control key with another key's character");
+  }
+  const std::string name = ev.DisplayName();
+  FUZZ_CHECK(!name.empty() && fuzz::IsWellFormed(name), "a key name that is empty or not UTF-8");
+}
+
+// The keys of the input that no sequence may swallow: control characters
+// other than Esc, DEL, and each non-ASCII character. An ill-formed part gives
+// one U+FFFD per maximal prefix of a well-formed sequence (or per byte that
+// starts none), as the Unicode standard recommends; in an ASCII decoder every
+// byte above 127 is one U+FFFD.
+std::vector<char32_t> FirmKeys(std::string_view s, bool utf8) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != 0x1B) || c == 0x7F) out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (!utf8) {
+      out.push_back(fuzz::kReplacement);
+      ++i;
+      continue;
+    }
+    const fuzz::Decoded d = fuzz::DecodeAt(s, i);
+    if (d.wellFormed) {
+      out.push_back(d.ch);
+      i += d.len;
+      continue;
+    }
+    // The maximal part: as many bytes as still fit a well-formed sequence.
+    std::size_t n = 0, lenOf = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) lenOf = 2;
+    if (c >= 0xE0 && c <= 0xEF)
+      lenOf = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+    if (c >= 0xF0 && c <= 0xF4)
+      lenOf = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+    n = 1;
+    while (lenOf > 0 && n < lenOf && i + n < s.size()) {
+      const auto cc = static_cast<unsigned char>(s[i + n]);
+      if (cc < (n == 1 ? lo : 0x80) || cc > (n == 1 ? hi : 0xBF)) break;
+      ++n;
+    }
+    out.push_back(fuzz::kReplacement);
+    i += n;
+  }
+  return out;
+}
+
+// The same keys as the decoder gives them.
+std::vector<char32_t> FirmKeysOf(const std::vector<K>& keys) {
+  std::vector<char32_t> out;
+  for (const K& k : keys) {
+    if ((k.key >= 0 && k.key < 0x20 && k.key != widgets::KeyEsc) ||
+        k.key == widgets::KeyBackspace2) {
+      out.push_back(static_cast<char32_t>(k.key));
+    } else if (k.key == widgets::KeyRune && k.ch >= 0x80) {
+      out.push_back(k.ch);
+    }
+  }
+  return out;
+}
+
+bool IsSubsequence(const std::vector<char32_t>& small, const std::vector<char32_t>& big) {
+  std::size_t j = 0;
+  for (char32_t c : big) {
+    if (j < small.size() && small[j] == c) ++j;
+  }
+  return j == small.size();
+}
+
+// True when no entry has, after its leading Esc, a byte that FirmKeys counts.
+bool CleanTable(const std::vector<KeySequence>& table) {
+  for (const auto& e : table) {
+    for (std::size_t i = 1; i < e.bytes.size(); ++i) {
+      const auto c = static_cast<unsigned char>(e.bytes[i]);
+      if (c < 0x20 || c >= 0x7F) return false;
+    }
+  }
+  return true;
+}
+
+// A decoder and all it gave.
+struct Run {
+  InputDecoder decoder;
+  std::vector<K> keys;
+  std::size_t fed = 0;
+
+  Run(std::vector<KeySequence> table, bool utf8) : decoder(std::move(table), utf8) {}
+
+  void take() {
+    while (auto ev = decoder.Next()) {
+      CheckKey(*ev);
+      keys.push_back({ev->key, ev->mod, ev->ch});
+    }
+    FUZZ_CHECK(keys.size() <= fed, "more keys than input bytes");
+  }
+  void feed(std::string_view bytes) {
+    fed += bytes.size();
+    decoder.Feed(bytes);
+    FUZZ_CHECK(decoder.PendingBytes() <= InputDecoder::kMaxPending,
+               "held-back input beyond kMaxPending");
+    FUZZ_CHECK(decoder.Pending() == (decoder.PendingBytes() > 0),
+               "Pending and PendingBytes disagree");
+    take();
+  }
+  void pause() {
+    decoder.Timeout();
+    FUZZ_CHECK(!decoder.Pending(), "input still held back after the pause");
+    take();
+  }
+};
+
+// One step of the input: bytes in one read, or a pause (empty `bytes`).
+struct Op {
+  bool pause = false;
+  std::string bytes;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Reader in(data, size);
+  const std::uint8_t mode = in.Byte();
+  const bool utf8 = (mode & 8) == 0;
+
+  std::vector<KeySequence> table;
+  const unsigned pick = mode & 7;
+  if (pick >= 6) {
+    static const std::vector<std::string> names = CapNames();
+    std::map<std::string, std::string> caps;
+    for (unsigned n = in.Byte() % 16; n > 0; --n) {
+      const std::string& name = names[in.Byte() % names.size()];
+      caps[name] = std::string(in.Take(in.Byte() % 33));
+    }
+    table = widgets::KeySequencesFromTerminfo([&caps](const char* name) -> const char* {
+      const auto it = caps.find(name);
+      return it == caps.end() ? nullptr : it->second.c_str();  // cut at a NUL, as C strings are
+    });
+    for (const auto& e : table) {
+      FUZZ_CHECK(e.bytes.size() >= 2 && e.bytes[0] == '\x1b', "a table entry not led by Esc");
+    }
+  } else if (pick > 0 && !InstalledTables().empty()) {
+    table = InstalledTables()[(pick - 1) % InstalledTables().size()];
+  }
+
+  std::vector<Op> ops;
+  std::size_t total = 0;
+  constexpr std::size_t kMaxTotal = 1 << 14;  // four full reads; fast enough to decode
+  while (!in.AtEnd() && total < kMaxTotal) {
+    const std::uint8_t b = in.Byte();
+    Op op;
+    switch (b & 7) {
+      case 0:
+      case 1:
+      case 2:
+        op.bytes = std::string(in.Take((b >> 3) + 1u));
+        break;
+      case 3:
+        op.pause = true;
+        break;
+      case 4:
+        op.bytes = std::string(kKnown[in.Byte() % kKnown.size()]);
+        break;
+      case 5: {
+        const std::string unit(in.Take((b >> 3) % 8 + 1u));
+        const std::size_t times = std::size_t{in.Byte()} * 8 + 1;
+        for (std::size_t t = 0; t < times && op.bytes.size() < kMaxTotal; ++t) op.bytes += unit;
+        break;
+      }
+      case 6:
+        op.bytes = "\x1b" + std::string(in.Take((b >> 3) + 1u));
+        break;
+      case 7:
+        op.bytes = "\x1b[" + std::string(in.Take((b >> 3) + 1u));
+        break;
+    }
+    total += op.bytes.size();
+    ops.push_back(std::move(op));
+  }
+  ops.push_back(Op{true, {}});
+
+  Run whole(table, utf8);
+  Run bytes(table, utf8);
+  std::vector<char32_t> firm;
+  std::string segment;  // the input since the last pause
+  for (const Op& op : ops) {
+    if (op.pause) {
+      whole.pause();
+      bytes.pause();
+      const auto more = FirmKeys(segment, utf8);
+      firm.insert(firm.end(), more.begin(), more.end());
+      segment.clear();
+      continue;
+    }
+    whole.feed(op.bytes);
+    for (char c : op.bytes) bytes.feed(std::string_view(&c, 1));
+    segment += op.bytes;
+  }
+  FUZZ_CHECK(whole.keys == bytes.keys, "reading byte by byte gave other keys than one read");
+  if (CleanTable(table)) {
+    FUZZ_CHECK(IsSubsequence(firm, FirmKeysOf(whole.keys)),
+               "a control key, DEL or non-ASCII character of the input was lost or moved");
+  }
+
+  // After any input and a pause, the next keys arrive alone and intact.
+  for (const auto& [next, want] :
+       {std::pair{std::string_view("z"), K{widgets::KeyRune, 0, U'z'}},
+        std::pair{std::string_view("\x03"), K{widgets::KeyCtrlC, widgets::ModCtrl, 3}}}) {
+    const std::size_t before = whole.keys.size();
+    whole.feed(next);
+    FUZZ_CHECK(!whole.decoder.Pending(), "a plain key held back after a pause");
+    FUZZ_CHECK(whole.keys.size() == before + 1 && whole.keys.back() == want,
+               "the key after a pause did not arrive alone and intact");
+  }
+  return 0;
+}
+
+// ------------------------------------------------------ installed terminals
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <curses.h>
+#include <term.h>
+
+namespace {
+
+const std::vector<std::vector<KeySequence>>& InstalledTables() {
+  static const std::vector<std::vector<KeySequence>> tables = [] {
+    std::vector<std::vector<KeySequence>> out;
+    const int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    for (const char* name : {"xterm-256color", "tmux-256color", "screen-256color", "linux",
+                             "rxvt-unicode-256color", "vt220"}) {
+      int err = 0;
+      if (fd < 0 || setupterm(name, fd, &err) != OK) continue;
+      out.push_back(widgets::KeySequencesFromTerminfo([](const char* cap) -> const char* {
+        char* s = tigetstr(cap);
+        if (s == nullptr || s == reinterpret_cast<char*>(-1) || *s == '\0') return nullptr;
+        return s;
+      }));
+      del_curterm(cur_term);
+    }
+    if (fd >= 0) close(fd);
+    return out;
+  }();
+  return tables;
+}
+
+}  // namespace
