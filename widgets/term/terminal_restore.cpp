@@ -1,5 +1,7 @@
 #include "widgets/term/terminal_restore.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -34,20 +36,34 @@ struct RestoreState {
 
 static_assert(std::atomic<bool>::is_always_lock_free, "handlers need a lock-free flag");
 
-RestoreState& State() {
-  static RestoreState state;
-  return state;
-}
+// Constant-initialised, so that a handler never runs a guarded first-use
+// initialisation (which takes a lock).
+constinit RestoreState gState;
 
+RestoreState& State() { return gState; }
+
+// Writes from a signal handler without ever blocking: the descriptor is made
+// non-blocking first (it is the surface's own, opened for it, and the process
+// is ending), and a terminal that takes nothing gets a short while, then the
+// rest is dropped. A blocking write to a pseudo-terminal that nobody reads
+// would otherwise keep a dying process alive for good.
 void WriteAll(int fd, const char* p, std::size_t n) {
-  // Bounded: a terminal that takes nothing must not keep a dying process.
-  for (int tries = 0; n > 0 && tries < 64; ++tries) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  // Every try that writes nothing counts, so the loop ends whatever write()
+  // answers: at most 10 waits of 20 ms.
+  for (int stalls = 0; n > 0 && stalls < 10;) {
     const ssize_t w = write(fd, p, n);
     if (w > 0) {
       p += w;
       n -= static_cast<std::size_t>(w);
-    } else if (w < 0 && errno != EINTR && errno != EAGAIN) {
-      return;
+      continue;
+    }
+    if (w < 0 && errno != EINTR && errno != EAGAIN) return;  // gone (EIO after a hang-up)
+    ++stalls;
+    if (w == 0 || errno == EAGAIN) {
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, 20);
     }
   }
 }
@@ -105,9 +121,12 @@ bool ArmTerminalRestore(int ttyFd, const termios& modes, int wakeFd) {
   s.modes = modes;
   s.seqLen = 0;
 
+  // While one handler gives the terminal back, the other ending signals wait:
+  // a second one (SIGTERM during a SIGHUP, say) would otherwise cut the
+  // restore short and end the process with the terminal half given back.
   struct sigaction act {};
   act.sa_handler = OnEndingSignal;
-  sigemptyset(&act.sa_mask);
+  act.sa_mask = HandledSignals();
   act.sa_flags = 0;
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     s.installed[i] = false;
