@@ -17,8 +17,7 @@ using LogFunc = std::function<void(std::string_view format, helpers::FormatArgs 
 template <class... Args>
 void LogTo(const LogFunc& logger, std::string_view format, const Args&... args) {
   if (!logger) return;
-  const helpers::FormatArg list[] = {helpers::FormatArg(args)..., helpers::FormatArg(false)};
-  logger(format, helpers::FormatArgs(list, sizeof...(Args)));
+  helpers::WithFormatArgs([&](helpers::FormatArgs list) { logger(format, list); }, args...);
 }
 
 }  // namespace widgets

@@ -92,6 +92,8 @@ void Cli::Init(std::string_view newId, CellStyle newStyle) {
 void Cli::initKeyMap() {
   std::unordered_map<KeyCode, KeyHandler> keys;
   keys.reserve(10);
+  // HandleKey takes Esc before it asks the key map, so this binding is never
+  // reached through it; it keeps the map a full account of the console's keys.
   keys.emplace(KeyEsc, [this](KeyEvent&) {
     active = false;
     return true;

@@ -84,8 +84,7 @@ class Cli : public WidgetBase {
   /// Formats in the printf manner and appends the message to the log.
   template <class... A>
   void Log(std::string_view format, const A&... args) {
-    const helpers::FormatArg list[] = {helpers::FormatArg(args)..., helpers::FormatArg(false)};
-    LogArgs(format, helpers::FormatArgs(list, sizeof...(A)));
+    helpers::WithFormatArgs([&](helpers::FormatArgs list) { LogArgs(format, list); }, args...);
   }
   /// Log with the arguments already collected, as a LogFunc passes them.
   void LogArgs(std::string_view format, helpers::FormatArgs args);

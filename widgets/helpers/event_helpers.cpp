@@ -32,8 +32,12 @@ bool KeyIsDisplayable(const KeyEvent& e) {
   return KeyIsSpace(e) || KeyIsAlphaNumeric(e) || KeyIsSymbol(e);
 }
 
-bool IsKey(const KeyEvent& e, std::initializer_list<KeyCode> opts) {
+bool IsKey(const KeyEvent& e, std::span<const KeyCode> opts) {
   return std::find(opts.begin(), opts.end(), e.key) != opts.end();
+}
+
+bool IsKey(const KeyEvent& e, std::initializer_list<KeyCode> opts) {
+  return IsKey(e, std::span<const KeyCode>(opts.begin(), opts.size()));
 }
 
 bool IsBS(const KeyEvent& e) { return IsKey(e, {KeyBackspace, KeyBackspace2}); }

@@ -218,55 +218,54 @@ std::optional<std::string> Convert(const Spec& spec, const FormatArg& arg) {
   const auto isFloat = [v] {
     return v == 'f' || v == 'F' || v == 'e' || v == 'E' || v == 'g' || v == 'G';
   };
-  return std::visit(
-      Overloaded{
-          [&](bool b) -> std::optional<std::string> {
-            if (v == 'v' || v == 't') return b ? "true" : "false";
-            return std::nullopt;
-          },
-          [&](std::int64_t i) -> std::optional<std::string> {
-            const bool neg = i < 0;
-            const auto mag =
-                neg ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
-            if (v == 'v' || isInt()) return Integer(neg, mag, spec);
-            if (v == 'c') return Char(neg ? 0x110000 : mag);
-            if (v == 'q') return "'" + Char(neg ? 0x110000 : mag) + "'";
-            return std::nullopt;
-          },
-          [&](std::uint64_t u) -> std::optional<std::string> {
-            if (v == 'v' || isInt()) return Integer(false, u, spec);
-            if (v == 'c') return Char(u);
-            if (v == 'q') return "'" + Char(u) + "'";
-            return std::nullopt;
-          },
-          [&](double d) -> std::optional<std::string> {
-            if (!(v == 'v' || isFloat())) return std::nullopt;
-            // The magnitude only: Signed writes the sign, also that of -0.
-            std::string s =
-                Float(std::fabs(d), v == 'v' ? 'g' : static_cast<char>(v), spec.precision);
-            Spec sign = spec;
-            sign.precision.reset();
-            if (!std::isfinite(d)) sign.zero = false;  // "inf" is padded with spaces
-            return Signed(d < 0 || (d == 0 && std::signbit(d)), s, sign);
-          },
-          [&](char32_t c) -> std::optional<std::string> {
-            if (v == 'v' || v == 'c') return Char(c);
-            if (v == 'q') return "'" + Char(c) + "'";
-            if (isInt()) return Integer(false, c, spec);
-            return std::nullopt;
-          },
-          [&](std::string_view s) -> std::optional<std::string> {
-            if (v == 'v' || v == 's') return Truncated(s, spec);
-            if (v == 'q') return Quote(Truncated(s, spec));
-            if (v == 'x' || v == 'X') return Hex(s, v == 'X');
-            return std::nullopt;
-          },
-          [&](FormatArg::Pointer p) -> std::optional<std::string> {
-            if (v == 'v' || v == 'p') return Pointer(p.p);
-            return std::nullopt;
-          },
-      },
-      arg.value());
+  return std::visit(Overloaded{
+                        [&](bool b) -> std::optional<std::string> {
+                          if (v == 'v' || v == 't') return b ? "true" : "false";
+                          return std::nullopt;
+                        },
+                        [&](std::int64_t i) -> std::optional<std::string> {
+                          const bool neg = i < 0;
+                          const auto mag = neg ? 0 - static_cast<std::uint64_t>(i)
+                                               : static_cast<std::uint64_t>(i);
+                          if (v == 'v' || isInt()) return Integer(neg, mag, spec);
+                          if (v == 'c') return Char(neg ? 0x110000 : mag);
+                          if (v == 'q') return "'" + Char(neg ? 0x110000 : mag) + "'";
+                          return std::nullopt;
+                        },
+                        [&](std::uint64_t u) -> std::optional<std::string> {
+                          if (v == 'v' || isInt()) return Integer(false, u, spec);
+                          if (v == 'c') return Char(u);
+                          if (v == 'q') return "'" + Char(u) + "'";
+                          return std::nullopt;
+                        },
+                        [&](double d) -> std::optional<std::string> {
+                          if (!(v == 'v' || isFloat())) return std::nullopt;
+                          // The magnitude only: Signed writes the sign, also that of -0.
+                          std::string s = Float(std::fabs(d), v == 'v' ? 'g' : static_cast<char>(v),
+                                                spec.precision);
+                          Spec sign = spec;
+                          sign.precision.reset();
+                          if (!std::isfinite(d)) sign.zero = false;  // "inf" is padded with spaces
+                          return Signed(d < 0 || (d == 0 && std::signbit(d)), s, sign);
+                        },
+                        [&](char32_t c) -> std::optional<std::string> {
+                          if (v == 'v' || v == 'c') return Char(c);
+                          if (v == 'q') return "'" + Char(c) + "'";
+                          if (isInt()) return Integer(false, c, spec);
+                          return std::nullopt;
+                        },
+                        [&](std::string_view s) -> std::optional<std::string> {
+                          if (v == 'v' || v == 's') return Truncated(s, spec);
+                          if (v == 'q') return Quote(Truncated(s, spec));
+                          if (v == 'x' || v == 'X') return Hex(s, v == 'X');
+                          return std::nullopt;
+                        },
+                        [&](FormatArg::Pointer p) -> std::optional<std::string> {
+                          if (v == 'v' || v == 'p') return Pointer(p.p);
+                          return std::nullopt;
+                        },
+                    },
+                    arg.value());
 }
 
 std::string Padded(std::string text, const Spec& spec) {
@@ -302,12 +301,12 @@ class Formatter {
   void Directive() {
     Spec spec;
     Flags(spec);
-    if (!Number(spec.width, spec, "%!(BADWIDTH)")) return;
+    Number(spec.width, spec, "%!(BADWIDTH)");
     if (pos_ < fmt_.size() && fmt_[pos_] == '.') {
       ++pos_;
       // A bare '.' is precision 0; a bad one is reported and left unset.
       const std::size_t start = pos_;
-      if (!Number(spec.precision, spec, "%!(BADPREC)")) return;
+      Number(spec.precision, spec, "%!(BADPREC)");
       if (!spec.precision && pos_ == start) spec.precision = 0;
     }
     if (pos_ >= fmt_.size()) {
@@ -356,9 +355,9 @@ class Formatter {
     }
   }
 
-  // Reads digits or '*' into `n`; false (with the marker written) when the
-  // number is unusable.
-  bool Number(std::optional<int>& n, Spec& spec, std::string_view marker) {
+  // Reads digits or '*' into `n`. A number that cannot be used is reported
+  // with `marker` and left unset; the verb is formatted all the same.
+  void Number(std::optional<int>& n, Spec& spec, std::string_view marker) {
     if (pos_ < fmt_.size() && fmt_[pos_] == '*') {
       ++pos_;
       const auto value = StarArgument();
@@ -366,7 +365,7 @@ class Formatter {
       if (!value || *value > kMaxWidth || *value < -kMaxWidth ||
           (*value < 0 && &n != &spec.width)) {
         out_ += marker;
-        return true;  // Go's way: report and carry on with the verb
+        return;
       }
       if (*value < 0) {  // a negative '*' width means left-justify
         spec.minus = true;
@@ -374,19 +373,18 @@ class Formatter {
       } else {
         n = static_cast<int>(*value);
       }
-      return true;
+      return;
     }
-    if (pos_ >= fmt_.size() || fmt_[pos_] < '0' || fmt_[pos_] > '9') return true;
+    if (pos_ >= fmt_.size() || fmt_[pos_] < '0' || fmt_[pos_] > '9') return;
     std::int64_t value = 0;
     for (; pos_ < fmt_.size() && fmt_[pos_] >= '0' && fmt_[pos_] <= '9'; ++pos_) {
       value = std::min<std::int64_t>(value * 10 + (fmt_[pos_] - '0'), kMaxWidth + 1);
     }
     if (value > kMaxWidth) {
       out_ += marker;
-      return true;
+      return;
     }
     n = static_cast<int>(value);
-    return true;
   }
 
   std::optional<std::int64_t> StarArgument() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 /// @file
@@ -81,12 +82,19 @@ using FormatArgs = std::span<const FormatArg>;
 /// "%!z(BADVERB)"-style for an unknown verb and "%!(NOVERB)" for a lone '%'.
 std::string Sprintf(std::string_view format, FormatArgs args) noexcept;
 
+/// Calls `f` with `args` collected into FormatArgs, which live for that call.
+template <class F, class... Args>
+decltype(auto) WithFormatArgs(F&& f, const Args&... args) {
+  // One spare element keeps the array from being empty.
+  const FormatArg list[] = {FormatArg(args)..., FormatArg(false)};
+  return std::forward<F>(f)(FormatArgs(list, sizeof...(Args)));
+}
+
 /// Sprintf over arguments of any type that FormatArg takes:
 /// `Format("%s has %d items", name, count)`.
 template <class... Args>
 std::string Format(std::string_view format, const Args&... args) noexcept {
-  const FormatArg list[] = {FormatArg(args)..., FormatArg(false)};
-  return Sprintf(format, FormatArgs(list, sizeof...(Args)));
+  return WithFormatArgs([format](FormatArgs list) { return Sprintf(format, list); }, args...);
 }
 
 }  // namespace widgets::helpers
