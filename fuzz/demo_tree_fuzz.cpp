@@ -68,10 +68,10 @@ constexpr std::array<Key, 48> kKeys = {{
     {KeyCtrlSpace, 0, ModCtrl},    {KeyCtrlC, 3, ModCtrl},        {KeyRune, U'c', ModCtrl},
 }};
 
-// A width or height of 0..300 from a byte: 0..79 by halves for b < 160 (the
-// sizes where layouts squeeze and break most), then up to 300 in steps of
-// about 2.3. Big grids stay rare, so the fuzzer explores instead of clearing.
-std::int64_t Scaled(std::uint8_t b) { return b < 160 ? b / 2 : 80 + (b - 160) * 220 / 95; }
+// A width or height of 0..300 from a byte: 0..47 for b < 192 (the sizes
+// where layouts squeeze and break), then 48 to 300 in steps of 4. Big grids
+// stay rare, so that the fuzzer explores instead of clearing cells.
+std::int64_t Scaled(std::uint8_t b) { return b < 192 ? b / 4 : 48 + (b - 192) * 4; }
 
 void CheckLayout(const LinearLayout& layout) {
   int active = 0;
