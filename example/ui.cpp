@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <type_traits>
 #include <variant>
 
 #include "example/ui_screen.h"
@@ -69,6 +68,7 @@ std::optional<widgets::ScreenError> Ui::run() {
 }
 
 bool Ui::Step(const Event& ev) {
+  if (!running) return false;
   drawFrame();
   handleEvent(ev);
   return running;

@@ -49,15 +49,14 @@ class Ui {
 
   // Marks the loop as running; run() starts with it.
   void Start() { running = true; }
-  // One pass of the loop without waiting: clear, draw, present, then act on
-  // `ev`. False once the loop has ended. The loop and tests share it.
+  // One pass of run()'s loop with `ev` in place of the wait: clear, draw,
+  // present, act. Does nothing once the loop has ended; gives whether it runs.
   bool Step(const widgets::Event& ev);
 
  private:
   std::optional<widgets::ScreenError> init(std::unique_ptr<widgets::TermScreen> surface);
   void drawFrame();
   void handleResize(const widgets::SizeEvent& ev);
-  // Acts on one event; false when it ends the loop.
   // Acts on one event: a resize, a key, or nothing.
   void handleEvent(const widgets::Event& ev);
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "widgets/log_func.h"
 #include "widgets/term/events.h"

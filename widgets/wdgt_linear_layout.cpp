@@ -135,7 +135,10 @@ void LinearLayout::updateWidgetLayouts() {
 // every weight 0 the total would be 0, so each child then counts as 1 there
 // too and the length is split evenly.
 std::int64_t LinearLayout::weightedShare(const Widget& wd, std::int64_t length) const {
-  if (!Contains(&wd)) return 0;
+  return Contains(&wd) ? childShare(wd, length) : 0;
+}
+
+std::int64_t LinearLayout::childShare(const Widget& wd, std::int64_t length) const {
   std::int64_t weight = Weight(&wd).value_or(0);
   if (weight == 0) weight = 1;
   const auto total = static_cast<double>(
@@ -151,7 +154,7 @@ std::int64_t LinearLayout::startOf(const Widget& wd, std::int64_t length) const 
   std::int64_t start = 0;
   for (const Widget* child : widgets) {
     if (child == &wd) break;
-    start += weightedShare(*child, length);
+    start += childShare(*child, length);  // a child by construction: no search
   }
   return start;
 }

@@ -147,6 +147,8 @@ class LinearLayout : public WidgetBase {
   std::int64_t getWeightedH(const Widget& wd) const;
   std::int64_t getWeightedW(const Widget& wd) const;
   std::int64_t weightedShare(const Widget& wd, std::int64_t length) const;
+  /// The share of `wd`, known to be a child.
+  std::int64_t childShare(const Widget& wd, std::int64_t length) const;
   std::int64_t startOf(const Widget& wd, std::int64_t length) const;
   LayoutFlag flagsOf(const Widget& wd) const;
 
