@@ -136,11 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto app = std::make_unique<App>(w, h);
   app->step(std::monostate{});
 
-  // Each pass clears and redraws the whole grid: a budget of cells keeps
-  // every input well within a second (some 1000 events at 80x24, more on
-  // smaller grids, about 20 at 300x300), so that big grids cannot pass for
-  // hangs and the fuzzer keeps its pace.
-  constexpr std::int64_t kCellBudget = 2'000'000;
+  // Each pass clears and redraws the whole grid, and a resize copies it too:
+  // a budget of cells keeps every input within a tenth of a second or so
+  // (some 300 events at 80x24, thousands on small grids, a few at 300x300),
+  // so that big grids cannot pass for hangs and the fuzzer keeps its pace.
+  constexpr std::int64_t kCellBudget = 600'000;
   std::int64_t cells = 0;
   while (!in.AtEnd() && cells < kCellBudget) {
     cells += w * h + 1;
@@ -157,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       w = Scaled(in.Byte());
       h = Scaled(in.Byte());
+      cells += 2 * w * h;
       ev = NewSizeEvent(w, h);
     }
     const bool running = app->step(ev);
