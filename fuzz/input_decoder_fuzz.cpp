@@ -15,9 +15,9 @@
 //    alone and intact.
 //
 // Input: a mode byte, an optional table, then operations.
-//   mode: bits 0-2 the table: 0 none, 6-7 one made from the input, else one
+//   mode: bits 0-2 the table: 0 none, 7 one made from the input, else (1-6) one
 //         of the installed terminal descriptions; bit 3: ASCII input (not UTF-8)
-//   table (modes 6, 7): a count byte (% 16), then per entry a capability
+//   table (mode 7): a count byte (% 16), then per entry a capability
 //         (byte, an index into kCapNames), a length byte (% 33) and the bytes
 //   operations, by the low three bits of their first byte b:
 //     0-2  bytes: the next (b >> 3) + 1 bytes of the input, in one read
@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -267,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<KeySequence> table;
   const unsigned pick = mode & 7;
-  if (pick >= 6) {
+  if (pick == 7) {
     static const std::vector<std::string> names = CapNames();
     std::map<std::string, std::string> caps;
     for (unsigned n = in.Byte() % 16; n > 0; --n) {
