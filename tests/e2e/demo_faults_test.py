@@ -1,8 +1,8 @@
 """End-to-end tests of the demo under faults of the process.
 
-Signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT), a real crash
-and an abort inside a key handler, and a signal in the middle of a flood of
-keys: each runs the demo in tmux and checks that the terminal is given back
+Signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT), a real crash,
+a stack overflow and an abort inside a key handler, and a signal in the
+middle of a flood of keys: each runs the demo in tmux and checks that the terminal is given back
 (main screen with what was on it, the terminal modes of before, the cursor
 shown, keypad mode off) and that the signal took its normal course (sh
 reports 128 + its number).
@@ -13,8 +13,8 @@ The demo must then end (by SIGHUP, the hang-up's normal course) rather than
 spin on reads that fail; with SIGHUP ignored it must at least sleep; and a
 terminal that takes no more output must not keep a signalled demo alive.
 
-DEMO and THROWING_DEMO (the demo with the "throw", "crash" and "abort"
-console commands) are the programs' paths. A failure escaping the loop is
+DEMO and THROWING_DEMO (the demo with the "throw", "crash", "overflow" and
+"abort" console commands) are the programs' paths. A failure escaping the loop is
 demo_test.py's RecoveryTest.
 """
 
@@ -102,6 +102,10 @@ class CrashTest(GivenBack, unittest.TestCase):
 
     def test_a_crash_gives_the_terminal_back(self):
         s = self.run_command("crash")
+        self.assertGivenBack(s, 128 + signal.SIGSEGV)
+
+    def test_a_stack_overflow_gives_the_terminal_back(self):
+        s = self.run_command("overflow")
         self.assertGivenBack(s, 128 + signal.SIGSEGV)
 
     def test_an_abort_gives_the_terminal_back(self):

@@ -1,12 +1,26 @@
 // The demo with extra console commands that fail: "throw" throws (a failure
 // escaping the loop is reported only after the terminal has been given back),
-// "crash" writes through a null pointer (SIGSEGV) and "abort" aborts
-// (SIGABRT), both from inside a key handler. Used by the end-to-end tests.
+// "crash" writes through a null pointer (SIGSEGV), "overflow" recurses until
+// the stack runs out (SIGSEGV with no stack left for a handler) and "abort"
+// aborts (SIGABRT), all from inside a key handler. Used by the end-to-end tests.
 #include <cstdlib>
 #include <stdexcept>
 
 #include "example/ui.h"
 #include "example/ui_screen.h"
+
+namespace {
+
+volatile bool bottomOut = false;  // never set: the recursion has no end the compiler can see
+
+int Deeper(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  if (bottomOut) return frame[0];
+  return Deeper(depth + 1) + frame[0];
+}
+
+}  // namespace
 
 int main() {
   auto ui = demo::Ui::NewUi();
@@ -18,6 +32,7 @@ int main() {
     *target = 1;
     return true;
   });
+  console.AddCommand("overflow", [](auto) -> bool { return Deeper(0) != 0; });
   console.AddCommand("abort", [](auto) -> bool { std::abort(); });
   return demo::RunWithRecovery(*ui);
 }

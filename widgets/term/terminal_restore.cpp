@@ -32,7 +32,13 @@ struct RestoreState {
   std::array<bool, kEndingSignals.size()> installed{};
   struct sigaction previousWinch {};
   bool winchInstalled = false;
+  bool altStackInstalled = false;
 };
+
+// The stack the handlers run on. A SIGSEGV from a stack overflow leaves no
+// stack for a handler: without one of its own the process dies on the spot,
+// with the terminal still taken.
+alignas(16) constinit std::array<char, 64 * 1024> gAltStack{};
 
 static_assert(std::atomic<bool>::is_always_lock_free, "handlers need a lock-free flag");
 
@@ -127,7 +133,17 @@ bool ArmTerminalRestore(int ttyFd, const termios& modes, int wakeFd) {
   struct sigaction act {};
   act.sa_handler = OnEndingSignal;
   act.sa_mask = HandledSignals();
-  act.sa_flags = 0;
+  act.sa_flags = SA_ONSTACK;
+  // An alternate stack for this thread, unless it has one already (the
+  // sanitizers, say, set up their own).
+  stack_t current{};
+  s.altStackInstalled = false;
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    stack_t mine{};
+    mine.ss_sp = gAltStack.data();
+    mine.ss_size = gAltStack.size();
+    s.altStackInstalled = sigaltstack(&mine, nullptr) == 0;
+  }
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     s.installed[i] = false;
     struct sigaction cur {};
@@ -163,6 +179,12 @@ void DisarmTerminalRestore() {
   }
   if (s.winchInstalled) sigaction(SIGWINCH, &s.previousWinch, nullptr);
   s.winchInstalled = false;
+  if (s.altStackInstalled) {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+  }
+  s.altStackInstalled = false;
   s.wakeFd = -1;
   s.ttyFd = -1;
   s.inUse.store(false);

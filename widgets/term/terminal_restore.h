@@ -14,7 +14,9 @@ namespace widgets::detail {
 // screen, show the cursor, reset attributes and keypad mode) to the terminal,
 // puts back the saved terminal modes with tcsetattr, then resets the signal to
 // its default action and raises it again, so the signal takes its normal
-// course. A handler is installed only where the signal still has its default
+// course. It runs on a stack of its own (a stack overflow is covered too),
+// with the other ending signals held back until it is done, and its write
+// never blocks: a terminal that takes no output gets a fifth of a second. A handler is installed only where the signal still has its default
 // action: a program that ignores SIGHUP (nohup) or handles SIGINT itself keeps
 // that. SIGWINCH is taken over while armed and written as one byte to the
 // wake-up descriptor, so that a poll() on it sees the size change.
