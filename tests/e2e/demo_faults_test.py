@@ -18,20 +18,14 @@ DEMO and THROWING_DEMO (the demo with the "throw", "crash", "overflow" and
 demo_test.py's RecoveryTest.
 """
 
-import errno
-import fcntl
 import os
-import pty
-import select
 import signal
-import struct
 import sys
-import tempfile
-import termios
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_harness import PtyProgram  # noqa: E402
 from tmux_harness import TmuxSession, cpu_seconds, tmux_available, wait_until  # noqa: E402
 
 DEMO = os.environ.get("DEMO")
@@ -121,99 +115,18 @@ def describe(status):
     return "exited with %d" % os.WEXITSTATUS(status)
 
 
-class PtyDemo:
-    """The demo on a pseudo-terminal of our own, 80x24.
-
-    keeper: the pty's session leader is a small keeper process that ignores
-    SIGHUP and runs the demo as its child, so that a hang-up sends the demo
-    no signal and only its reads fail (EIO). The keeper passes the demo's
-    status back as its exit code (128 + n after signal n) and writes the
-    demo's processor time to `report`.
-    ignore_hup: the demo itself ignores SIGHUP (as under nohup)."""
-
-    def __init__(self, keeper=False, ignore_hup=False):
-        handle, self.report = tempfile.mkstemp(prefix="demo-keeper-")
-        os.close(handle)
-        pid, fd = pty.fork()
-        if pid == 0:
-            try:
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
-                env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
-                env.pop("LC_ALL", None)
-                if keeper:
-                    signal.signal(signal.SIGHUP, signal.SIG_IGN)
-                    child = os.fork()
-                    if child == 0:
-                        signal.signal(signal.SIGHUP, signal.SIG_DFL)
-                        os.execve(DEMO, [DEMO], env)
-                    _, status, usage = os.wait4(child, 0)
-                    with open(self.report, "w") as f:
-                        f.write("%f\n" % (usage.ru_utime + usage.ru_stime))
-                    os._exit(128 + os.WTERMSIG(status) if os.WIFSIGNALED(status)
-                             else os.WEXITSTATUS(status))
-                if ignore_hup:
-                    signal.signal(signal.SIGHUP, signal.SIG_IGN)
-                os.execve(DEMO, [DEMO], env)
-            finally:
-                os._exit(127)
-        self.pid, self.fd = pid, fd
-        self.status = None
-
-    def read_until(self, needle, timeout=EXIT_TIMEOUT):
-        out = b""
-        deadline = time.monotonic() + timeout
-        while needle not in out and time.monotonic() < deadline:
-            ready, _, _ = select.select([self.fd], [], [], 0.1)
-            if ready:
-                try:
-                    data = os.read(self.fd, 65536)
-                except OSError as e:
-                    if e.errno == errno.EIO:
-                        break
-                    raise
-                if not data:
-                    break
-                out += data
-        return out
-
-    def hang_up(self):
-        os.close(self.fd)
-        self.fd = None
-
-    def poll(self):
-        if self.status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid:
-                self.status = status
-        return self.status
-
-    def wait(self, timeout=EXIT_TIMEOUT):
-        wait_until(lambda: self.poll() is not None, timeout)
-        return self.status
-
-    def close(self):
-        if self.poll() is None:
-            os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
-        if self.fd is not None:
-            os.close(self.fd)
-            self.fd = None
-        if os.path.exists(self.report):
-            os.unlink(self.report)
-
-
 @unittest.skipUnless(DEMO, "needs the demo (DEMO=...)")
 class ClosedTerminalTest(unittest.TestCase):
     def start(self, **kw):
-        p = PtyDemo(**kw)
+        p = PtyProgram([DEMO], **kw)
         self.addCleanup(p.close)
-        self.assertIn(b"btn-cancel", p.read_until(b"btn-cancel"), "the demo did not start")
+        self.assertIn(b"btn-cancel", p.read_until(b"btn-cancel", EXIT_TIMEOUT), "the demo did not start")
         return p
 
     def test_hang_up_ends_the_demo(self):
         p = self.start()
         p.hang_up()
-        status = p.wait()
+        status = p.wait(EXIT_TIMEOUT)
         self.assertTrue(status is not None and os.WIFSIGNALED(status)
                         and os.WTERMSIG(status) == signal.SIGHUP, describe(status))
 
@@ -222,7 +135,7 @@ class ClosedTerminalTest(unittest.TestCase):
         # (and ignores) it. The demo's reads fail, and that must end it.
         p = self.start(keeper=True)
         p.hang_up()
-        status = p.wait()
+        status = p.wait(EXIT_TIMEOUT)
         self.assertIsNotNone(status, "the demo still runs on a terminal that is gone")
         self.assertTrue(os.WIFEXITED(status), describe(status))
         self.assertEqual(os.WEXITSTATUS(status), 128 + signal.SIGHUP,
@@ -244,7 +157,7 @@ class ClosedTerminalTest(unittest.TestCase):
         # A loaded machine makes a spinner use less, never a sleeper more.
         self.assertLess(cpu_seconds(p.pid) - c0, 0.25, "spinning on a terminal that is gone")
         os.kill(p.pid, signal.SIGTERM)
-        status = p.wait()
+        status = p.wait(EXIT_TIMEOUT)
         self.assertTrue(status is not None and os.WIFSIGNALED(status)
                         and os.WTERMSIG(status) == signal.SIGTERM, describe(status))
 
@@ -267,7 +180,7 @@ class ClosedTerminalTest(unittest.TestCase):
                 time.sleep(0.02)
         self.assertIsNotNone(blocked_since, "the demo never stopped taking keys")
         os.kill(p.pid, signal.SIGTERM)
-        status = p.wait()
+        status = p.wait(EXIT_TIMEOUT)
         self.assertTrue(status is not None and os.WIFSIGNALED(status)
                         and os.WTERMSIG(status) == signal.SIGTERM, describe(status))
 

@@ -5,21 +5,16 @@ TERM=xterm-256color; a few cases need a bare pseudo-terminal (hang-up, bytes
 written per key) or no terminal at all. PROBE is the path of surface_probe.
 """
 
-import errno
-import fcntl
 import os
-import pty
 import re
-import select
 import signal
-import struct
 import subprocess
 import sys
-import termios
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_harness import PtyProgram  # noqa: E402
 from tmux_harness import TmuxSession, cpu_seconds, tmux_available, wait_until  # noqa: E402
 
 PROBE = os.environ.get("PROBE", "")
@@ -264,80 +259,11 @@ class StartErrors(unittest.TestCase):
         self.assert_one_line(r, "/dev/tty")
 
 
-class PtyProbe:
-    """The probe on a bare pseudo-terminal of our own."""
-
-    def __init__(self, ignore_hup=False):
-        pid, fd = pty.fork()
-        if pid == 0:
-            try:
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
-                if ignore_hup:
-                    signal.signal(signal.SIGHUP, signal.SIG_IGN)
-                env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
-                env.pop("LC_ALL", None)
-                os.execve(PROBE, [PROBE], env)
-            finally:
-                os._exit(127)
-        self.pid, self.fd = pid, fd
-        self.status = None
-
-    def read(self, timeout):
-        """What the probe wrote within `timeout` (stops early at silence)."""
-        out = b""
-        deadline = time.monotonic() + timeout
-        while self.fd is not None:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                break
-            ready, _, _ = select.select([self.fd], [], [], min(left, 0.15))
-            if not ready:
-                if out:
-                    break
-                continue
-            try:
-                data = os.read(self.fd, 65536)
-            except OSError as e:
-                if e.errno == errno.EIO:
-                    break
-                raise
-            if not data:
-                break
-            out += data
-        return out
-
-    def read_until(self, needle, timeout=5.0):
-        out = b""
-        deadline = time.monotonic() + timeout
-        while needle not in out and time.monotonic() < deadline:
-            out += self.read(0.2)
-        return out
-
-    def hang_up(self):
-        os.close(self.fd)
-        self.fd = None
-
-    def poll(self):
-        if self.status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid:
-                self.status = status
-        return self.status
-
-    def kill(self):
-        if self.poll() is None:
-            os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
-        if self.fd is not None:
-            os.close(self.fd)
-            self.fd = None
-
-
 @unittest.skipUnless(PROBE, "needs PROBE")
 class BarePty(unittest.TestCase):
     def start(self, **kw):
-        p = PtyProbe(**kw)
-        self.addCleanup(p.kill)
+        p = PtyProgram([PROBE], **kw)
+        self.addCleanup(p.close)
         self.assertIn(b"size: 80x24", p.read_until(b"size: 80x24"))
         p.read(0.3)  # the rest of the first frame
         return p

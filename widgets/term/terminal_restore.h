@@ -16,10 +16,10 @@ namespace widgets::detail {
 // its default action and raises it again, so the signal takes its normal
 // course. It runs on a stack of its own (a stack overflow is covered too),
 // with the other ending signals held back until it is done, and its write
-// never blocks: a terminal that takes no output gets a fifth of a second. A handler is installed only where the signal still has its default
-// action: a program that ignores SIGHUP (nohup) or handles SIGINT itself keeps
-// that. SIGWINCH is taken over while armed and written as one byte to the
-// wake-up descriptor, so that a poll() on it sees the size change.
+// never blocks: a terminal that takes no output gets a fifth of a second. A handler is installed
+// only where the signal still has its default action: a program that ignores SIGHUP (nohup) or
+// handles SIGINT itself keeps that. SIGWINCH is taken over while armed and written as one byte to
+// the wake-up descriptor, so that a poll() on it sees the size change.
 //
 // One terminal can be armed at a time; this is the only process-wide state
 // the surface keeps, because signal handlers can reach nothing else.
