@@ -20,7 +20,7 @@ struct Tree {
   std::vector<Tree> subs;
 };
 
-std::unique_ptr<MenuItem> Build(const Tree& t, MenuItem::Action action = {}) {
+std::unique_ptr<MenuItem> Build(const Tree& t, Action action = {}) {
   auto item = NewMenuItem("menuitem-" + t.label, StyleDefault);
   item->SetLabel(t.label);
   item->SetOnPressed(std::move(action));

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "widgets/helpers/format.h"
 
 /// @file
-/// LogFunc: the logger that widgets write their trace lines to.
+/// LogFunc: the logger that widgets write their trace lines to, and Loggable,
+/// the part of a widget that holds one.
 
 namespace widgets {
 
@@ -19,5 +21,24 @@ void LogTo(const LogFunc& logger, std::string_view format, const Args&... args) 
   if (!logger) return;
   helpers::WithFormatArgs([&](helpers::FormatArgs list) { logger(format, list); }, args...);
 }
+
+/// A widget's trace output: where its trace lines go and how it writes them.
+/// Widgets that trace what they do derive from it beside WidgetBase.
+class Loggable {
+ public:
+  /// Sets where trace lines go; an empty logger drops them.
+  void SetLogger(LogFunc newLogger) { logger = std::move(newLogger); }
+  /// Writes a trace line to the logger, if one is set.
+  template <class... Args>
+  void Log(std::string_view format, const Args&... args) const {
+    LogTo(logger, format, args...);
+  }
+
+ protected:
+  ~Loggable() = default;
+
+ private:
+  LogFunc logger;
+};
 
 }  // namespace widgets

@@ -93,10 +93,4 @@ void Button::drawBox(CellStyle s, TermScreen& screen) const {
   helpers::DrawText(x, y + 2, "╰" + edge + "╯", s, screen);
 }
 
-std::unique_ptr<Button> NewButton(std::string_view id, CellStyle style) {
-  auto b = std::make_unique<Button>();
-  b->Init(id, style);
-  return b;
-}
-
 }  // namespace widgets

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,9 +21,6 @@ namespace widgets {
 /// ~~~
 class Button : public WidgetBase {
  public:
-  /// An action: true when it handled the press. Empty means unset.
-  using Action = std::function<bool()>;
-
   /// Stores id and style; visible and tabbable, with an action that gives false.
   void Init(std::string_view newId, CellStyle newStyle) override;
   /// Draws the label in the shape its size gives, bold while active.
@@ -50,6 +46,8 @@ class Button : public WidgetBase {
 };
 
 /// A button initialised with `id` and `style`.
-std::unique_ptr<Button> NewButton(std::string_view id, CellStyle style);
+inline std::unique_ptr<Button> NewButton(std::string_view id, CellStyle style) {
+  return Make<Button>(id, style);
+}
 
 }  // namespace widgets

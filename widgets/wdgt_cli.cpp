@@ -294,10 +294,4 @@ void Cli::drawPrompt(CellStyle s, TermScreen& screen) const {
   helpers::DrawText(cursorX + 1, row, after, s, screen);
 }
 
-std::unique_ptr<Cli> NewCli(std::string_view id, CellStyle style) {
-  auto c = std::make_unique<Cli>();
-  c->Init(id, style);
-  return c;
-}
-
 }  // namespace widgets

@@ -157,6 +157,8 @@ class Cli : public WidgetBase {
 };
 
 /// A console initialised with `id` and `style`.
-std::unique_ptr<Cli> NewCli(std::string_view id, CellStyle style);
+inline std::unique_ptr<Cli> NewCli(std::string_view id, CellStyle style) {
+  return Make<Cli>(id, style);
+}
 
 }  // namespace widgets

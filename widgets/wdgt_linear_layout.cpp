@@ -256,10 +256,4 @@ void LinearLayout::Draw(TermScreen& screen) {
   for (Widget* child : widgets) origin.DrawOffset(*child, screen);
 }
 
-std::unique_ptr<LinearLayout> NewLinearLayout(std::string_view id, CellStyle style) {
-  auto layout = std::make_unique<LinearLayout>();
-  layout->Init(id, style);
-  return layout;
-}
-
 }  // namespace widgets

@@ -67,8 +67,9 @@ inline constexpr LayoutFlag LFDefault = LFAlignHCenter | LFAlignVCenter;
 /// children by address and neither owns nor destroys them. The child at the
 /// cursor has the focus while the layout has it; Tab moves the cursor and hands
 /// the focus on between nested layouts. Changes to the children, weights and
-/// flags take effect at the next HandleResize.
-class LinearLayout : public WidgetBase {
+/// flags take effect at the next HandleResize. Its routing trace lines
+/// ("LL: ...") go to the logger set with SetLogger.
+class LinearLayout : public WidgetBase, public Loggable {
  public:
   /// Stores id and style; visible and tabbable, a column without children.
   void Init(std::string_view newId, CellStyle newStyle) override;
@@ -77,16 +78,8 @@ class LinearLayout : public WidgetBase {
   void SetOrientation(LinearLayoutOrient o) { orientation = o; }
   /// Whether the layout is a column or a row.
   LinearLayoutOrient Orientation() const { return orientation; }
-  /// Sets where the routing trace lines ("LL: ...") go.
-  void SetLogger(LogFunc l) { logger = std::move(l); }
   /// While set, a Tab the focused child leaves alone is left to the parent.
   void SetDisableTab(bool d) { disableTab = d; }
-
-  /// Writes a trace line to the logger, if one is set.
-  template <class... Args>
-  void Log(std::string_view format, const Args&... args) const {
-    LogTo(logger, format, args...);
-  }
 
   /// Appends a child, or moves it to the end keeping its weight; its flags are
   /// kept too, an absent entry becoming 0 (start alignment). Null is ignored.
@@ -159,10 +152,11 @@ class LinearLayout : public WidgetBase {
   std::int64_t totalWeight = 0;
   bool disableTab = false;
   std::int64_t cursor = 0;
-  LogFunc logger;
 };
 
 /// A layout initialised with `id` and `style`.
-std::unique_ptr<LinearLayout> NewLinearLayout(std::string_view id, CellStyle style);
+inline std::unique_ptr<LinearLayout> NewLinearLayout(std::string_view id, CellStyle style) {
+  return Make<LinearLayout>(id, style);
+}
 
 }  // namespace widgets

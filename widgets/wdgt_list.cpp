@@ -100,10 +100,4 @@ void List::Draw(TermScreen& screen) {
   }
 }
 
-std::unique_ptr<List> NewList(std::string_view id, CellStyle style) {
-  auto l = std::make_unique<List>();
-  l->Init(id, style);
-  return l;
-}
-
 }  // namespace widgets

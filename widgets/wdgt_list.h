@@ -25,7 +25,7 @@ namespace widgets {
 /// Items start at (x + 1, y + 1) and are all drawn: the list does not scroll.
 /// With a border set, a box is drawn from (x, y) to (x + w, y + h) inclusive.
 /// The list draws dim while it does not have the focus.
-class List : public WidgetBase {
+class List : public WidgetBase, public Loggable {
  public:
   /// Called with the cursor's index and the item's text; true when handled.
   using SelectFunc = std::function<bool(std::int64_t index, std::string_view text)>;
@@ -40,13 +40,6 @@ class List : public WidgetBase {
 
   /// Appends an item; the cursor does not move.
   void Add(std::string_view text) { list.emplace_back(text); }
-  /// Sets where trace lines go.
-  void SetLogger(LogFunc newLogger) { logger = std::move(newLogger); }
-  /// Writes a trace line to the logger, if one is set.
-  template <class... A>
-  void Log(std::string_view format, const A&... args) const {
-    LogTo(logger, format, args...);
-  }
 
   /// Moves the cursor up one item (to the last when wrapping); true when it
   /// moved. The event is not looked at.
@@ -104,10 +97,11 @@ class List : public WidgetBase {
   SelectFunc onSelect;
   KeyMap keyMap;
   bool vimMode = false;
-  LogFunc logger;
 };
 
 /// A list initialised with `id` and `style`.
-std::unique_ptr<List> NewList(std::string_view id, CellStyle style);
+inline std::unique_ptr<List> NewList(std::string_view id, CellStyle style) {
+  return Make<List>(id, style);
+}
 
 }  // namespace widgets

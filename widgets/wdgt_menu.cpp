@@ -137,10 +137,4 @@ std::int64_t Menu::WantH() const {
   return static_cast<std::int64_t>(items.size()) + 1;
 }
 
-std::unique_ptr<Menu> NewMenu(std::string_view id, CellStyle style) {
-  auto menu = std::make_unique<Menu>();
-  menu->Init(id, style);
-  return menu;
-}
-
 }  // namespace widgets

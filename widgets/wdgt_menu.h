@@ -26,9 +26,6 @@ enum MenuType : int {
 /// menu's own action when no entry took it.
 class Menu : public WidgetBase {
  public:
-  /// Runs on Enter; true when it handled the press. Empty means unset.
-  using Action = MenuItem::Action;
-
   /// Stores id and style; visible and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;
 
@@ -108,6 +105,8 @@ class Menu : public WidgetBase {
 };
 
 /// A menu initialised with `id` and `style`.
-std::unique_ptr<Menu> NewMenu(std::string_view id, CellStyle style);
+inline std::unique_ptr<Menu> NewMenu(std::string_view id, CellStyle style) {
+  return Make<Menu>(id, style);
+}
 
 }  // namespace widgets

@@ -121,10 +121,4 @@ void MenuItem::Draw(TermScreen& screen) {
   }
 }
 
-std::unique_ptr<MenuItem> NewMenuItem(std::string_view id, CellStyle style) {
-  auto item = std::make_unique<MenuItem>();
-  item->Init(id, style);
-  return item;
-}
-
 }  // namespace widgets

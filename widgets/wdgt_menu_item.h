@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,9 +55,6 @@ void DrawDropDownBox(std::int64_t x, std::int64_t y, std::int64_t wantW, std::in
 /// Enter runs the action or travels on to the sub-item under the cursor.
 class MenuItem : public WidgetBase {
  public:
-  /// Runs on Enter; true when it handled the press. Empty means unset.
-  using Action = std::function<bool()>;
-
   /// Stores id and style; visible and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;
 
@@ -126,6 +122,8 @@ class MenuItem : public WidgetBase {
 };
 
 /// A menu entry initialised with `id` and `style`.
-std::unique_ptr<MenuItem> NewMenuItem(std::string_view id, CellStyle style);
+inline std::unique_ptr<MenuItem> NewMenuItem(std::string_view id, CellStyle style) {
+  return Make<MenuItem>(id, style);
+}
 
 }  // namespace widgets

@@ -53,10 +53,4 @@ void TopMenuLayout::SetActive(bool a) {
   if (widget != nullptr) widget->SetActive(a);
 }
 
-std::unique_ptr<TopMenuLayout> NewTopMenuLayout(std::string_view id, CellStyle style) {
-  auto layout = std::make_unique<TopMenuLayout>();
-  layout->Init(id, style);
-  return layout;
-}
-
 }  // namespace widgets

@@ -16,7 +16,7 @@ namespace widgets {
 /// A one-row menu bar over one child. Esc hands the keyboard to the bar and
 /// back; while the bar has it, the child sees no key. The layout owns its bar
 /// and holds the child by address.
-class TopMenuLayout : public WidgetBase {
+class TopMenuLayout : public WidgetBase, public Loggable {
  public:
   /// Stores id and style and makes the bar: id "<id>.mainmenu", closed, not tabbable.
   void Init(std::string_view newId, CellStyle newStyle) override;
@@ -33,14 +33,6 @@ class TopMenuLayout : public WidgetBase {
   void SetWidget(Widget* wd) { widget = wd; }
   /// The child below the bar; null when none is set.
   Widget* GetWidget() const { return widget; }
-  /// Sets where the routing trace lines go.
-  void SetLogger(LogFunc l) { logger = std::move(l); }
-
-  /// Writes a trace line to the logger, if one is set.
-  template <class... Args>
-  void Log(std::string_view format, const Args&... args) const {
-    LogTo(logger, format, args...);
-  }
 
   /// While active: Esc switches the keyboard between bar and child; other keys
   /// go to whichever has it. False for every key while inactive.
@@ -57,10 +49,11 @@ class TopMenuLayout : public WidgetBase {
  private:
   std::unique_ptr<widgets::Menu> menu;
   Widget* widget = nullptr;
-  LogFunc logger;
 };
 
 /// A top menu layout initialised with `id` and `style`.
-std::unique_ptr<TopMenuLayout> NewTopMenuLayout(std::string_view id, CellStyle style);
+inline std::unique_ptr<TopMenuLayout> NewTopMenuLayout(std::string_view id, CellStyle style) {
+  return Make<TopMenuLayout>(id, style);
+}
 
 }  // namespace widgets

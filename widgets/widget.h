@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,11 +12,15 @@
 #include "widgets/term/term_screen.h"
 
 /// @file
-/// The Widget contract and WidgetBase, the state every widget shares.
+/// The Widget contract, WidgetBase (the state every widget shares), the
+/// Action type of the widgets' callbacks and Make, the one way to make one.
 
 /// Keyboard-driven widgets for full-screen text terminals: the Widget
 /// contract, the widgets and layouts, and the terminal surfaces they draw on.
 namespace widgets {
+
+/// A widget's callback for a press: true when it handled it. Empty means unset.
+using Action = std::function<bool()>;
 
 /// The contract of every widget and layout. Positions are relative to the
 /// container; during Draw they are absolute (see Coord::DrawOffset).
@@ -145,5 +151,13 @@ class WidgetBase : public Widget {
   bool tabbable = false;   ///< Tab may move the focus onto it.
   bool focusable = false;  ///< Can take the focus at all.
 };
+
+/// A widget of type `W` made and initialised with `id` and `style`.
+template <class W>
+std::unique_ptr<W> Make(std::string_view id, CellStyle style) {
+  auto made = std::make_unique<W>();
+  made->Init(id, style);
+  return made;
+}
 
 }  // namespace widgets
