@@ -4,21 +4,24 @@
 #include <string>
 #include <string_view>
 
+#include "widgets/term/utf8.h"
+
 /// @file
-/// UTF-8 decoding and encoding.
+/// UTF-8 helpers in the helpers' own terms, on the one decoder of
+/// widgets/term/utf8.h.
 
 namespace widgets::helpers {
 
-/// U+FFFD, what invalid input decodes to.
-inline constexpr char32_t kReplacementChar = U'\uFFFD';
+using unicode::AppendUtf8;
+using unicode::kReplacementChar;
 
 /// Decodes the character at byte `pos` and advances `pos` past it. A byte that
 /// does not begin a valid sequence gives U+FFFD and advances by one byte.
-char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
-
-/// Appends the UTF-8 form of `ch`; a value that is no valid character
-/// (a surrogate, or above U+10FFFF) is written as U+FFFD.
-void AppendUtf8(std::string& out, char32_t ch);
+inline char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
+  const unicode::Decoded d = unicode::DecodeUtf8(text, pos);
+  pos += d.length;
+  return d.cp;
+}
 
 /// The number of characters `text` decodes to.
 std::size_t CountChars(std::string_view text);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "widgets/helpers/format.h"
-#include "widgets/helpers/utf8.h"
 #include "widgets/term/events.h"
+#include "widgets/term/utf8.h"
 
 namespace widgets {
 
@@ -50,7 +50,7 @@ std::string KeyText(const KeyEvent& ev) {
   if (const auto name = KeyName(ev.key)) return std::string(*name);
   if (ev.key == KeyRune) {
     std::string text = "Rune[";
-    helpers::AppendUtf8(text, ev.ch);
+    unicode::AppendUtf8(text, ev.ch);
     return text + "]";
   }
   return helpers::Format("Key[%d,%d]", ev.key, static_cast<std::uint32_t>(ev.ch));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "widgets/helpers/utf8.h"
+#include "widgets/term/utf8.h"
 
 namespace widgets {
 
@@ -98,7 +98,7 @@ std::vector<std::string> MemoryScreen::Dump(std::int64_t x, std::int64_t y, std:
   std::vector<std::string> lines;
   for (std::int64_t row = y; row < y + height; ++row) {
     std::string line;
-    for (std::int64_t col = x; col < x + width; ++col) helpers::AppendUtf8(line, At(col, row).ch);
+    for (std::int64_t col = x; col < x + width; ++col) unicode::AppendUtf8(line, At(col, row).ch);
     lines.push_back(std::move(line));
   }
   return lines;
@@ -118,7 +118,7 @@ std::vector<std::string> MemoryScreen::DumpStyled(std::int64_t x, std::int64_t y
         line += StyleMarker(cell.style);
         shown = cell.style.attrs;
       }
-      helpers::AppendUtf8(line, cell.ch);
+      unicode::AppendUtf8(line, cell.ch);
     }
     lines.push_back(std::move(line));
   }

@@ -1,0 +1,164 @@
+#include "widgets/term/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace widgets::unicode {
+namespace {
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  Decoded want;
+};
+
+TEST(DecodeUtf8Test, WellFormedSequencesAndBadBytes) {
+  const DecodeCase cases[] = {
+      {"Ascii", "A", {U'A', 1, true}},
+      {"Nul", std::string(1, '\0'), {0, 1, true}},
+      {"TwoBytes", "\xC3\xA9", {U'é', 2, true}},
+      {"ThreeBytes", "\xE6\x97\xA5", {U'日', 3, true}},
+      {"FourBytes", "\xF0\x9F\x98\x80", {U'\U0001F600', 4, true}},
+      {"Max", "\xF4\x8F\xBF\xBF", {U'\U0010FFFF', 4, true}},
+      {"StrayContinuation", "\x80", {kReplacementChar, 1, false}},
+      {"OverlongTwo", "\xC0\xAF", {kReplacementChar, 1, false}},
+      {"OverlongThree", "\xE0\x80\xAF", {kReplacementChar, 1, false}},
+      {"Surrogate", "\xED\xA0\x80", {kReplacementChar, 1, false}},
+      {"PastMax", "\xF4\x90\x80\x80", {kReplacementChar, 1, false}},
+      {"BadLead", "\xFF", {kReplacementChar, 1, false}},
+      {"CutByEnd", "\xE6\x97", {kReplacementChar, 1, false}},
+      {"BrokenByAscii",
+       "\xE6\x97"
+       "A",
+       {kReplacementChar, 1, false}},
+  };
+  for (const DecodeCase& c : cases) {
+    const Decoded d = DecodeUtf8(c.bytes, 0);
+    EXPECT_EQ(d.cp, c.want.cp) << c.name;
+    EXPECT_EQ(d.length, c.want.length) << c.name;
+    EXPECT_EQ(d.valid, c.want.valid) << c.name;
+  }
+}
+
+TEST(DecodeUtf8Test, DecodesAtAPositionWithoutReadingPastTheEnd) {
+  // Only the view is readable: the bytes behind it would complete the sequence.
+  const std::string backing = "x\xE6\x97\xA5";
+  const std::string_view cut(backing.data(), 3);
+  const Decoded d = DecodeUtf8(cut, 1);
+  EXPECT_FALSE(d.valid);
+  EXPECT_EQ(d.length, 1u);
+  EXPECT_EQ(DecodeUtf8(backing, 1).cp, U'日');
+}
+
+TEST(IsUtf8PrefixTest, OnlyCutWellFormedStarts) {
+  EXPECT_TRUE(IsUtf8Prefix("\xE6", 0));
+  EXPECT_TRUE(IsUtf8Prefix("\xE6\x97", 0));
+  EXPECT_TRUE(IsUtf8Prefix("a\xF0\x9F\x98", 1));
+  EXPECT_FALSE(IsUtf8Prefix("\xE6\x97\xA5", 0));  // complete
+  EXPECT_FALSE(IsUtf8Prefix("\xE0\x80", 0));      // overlong from its second byte on
+  EXPECT_FALSE(IsUtf8Prefix("\xED\xA0", 0));      // a surrogate
+  EXPECT_FALSE(IsUtf8Prefix("\x80", 0));
+  EXPECT_FALSE(IsUtf8Prefix("a", 0));
+  EXPECT_FALSE(IsUtf8Prefix("", 0));
+}
+
+TEST(IsValidScalarTest, Bounds) {
+  EXPECT_TRUE(IsValidScalar(0));
+  EXPECT_TRUE(IsValidScalar(0xD7FF));
+  EXPECT_FALSE(IsValidScalar(0xD800));
+  EXPECT_FALSE(IsValidScalar(0xDFFF));
+  EXPECT_TRUE(IsValidScalar(0xE000));
+  EXPECT_TRUE(IsValidScalar(0x10FFFF));
+  EXPECT_FALSE(IsValidScalar(0x110000));
+}
+
+TEST(AppendUtf8Test, RoundTripsAndReplacesNonScalars) {
+  for (char32_t c : {U'A', U'é', U'日', U'\U0001F600', U'\U0010FFFF'}) {
+    std::string out;
+    AppendUtf8(out, c);
+    const Decoded d = DecodeUtf8(out, 0);
+    EXPECT_TRUE(d.valid);
+    EXPECT_EQ(d.cp, c);
+    EXPECT_EQ(d.length, out.size());
+  }
+  std::string out;
+  AppendUtf8(out, 0xD800);
+  AppendUtf8(out, 0x110000);
+  EXPECT_EQ(out, "\uFFFD\uFFFD");
+}
+
+// Text split into its clusters, with each one's width.
+struct Split {
+  std::vector<std::string> clusters;
+  std::vector<int> widths;
+};
+
+Split SplitClusters(std::string_view s) {
+  Split out;
+  for (std::size_t pos = 0; pos < s.size();) {
+    const std::size_t end = NextClusterEnd(s, pos);
+    out.clusters.emplace_back(s.substr(pos, end - pos));
+    out.widths.push_back(ClusterWidth(out.clusters.back()));
+    pos = end;
+  }
+  return out;
+}
+
+struct ClusterCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> clusters;
+  std::vector<int> widths;
+};
+
+TEST(ClusterTest, BreaksAndWidths) {
+  const ClusterCase cases[] = {
+      {"Ascii", "ab", {"a", "b"}, {1, 1}},
+      {"CrLfStaysTwo", "\r\n", {"\r", "\n"}, {1, 1}},
+      {"Cjk", "日本", {"日", "本"}, {2, 2}},
+      {"Precomposed", "café", {"c", "a", "f", "é"}, {1, 1, 1, 1}},
+      {"Combining", "e\u0301x", {"e\u0301", "x"}, {1, 1}},
+      {"CombiningOnWide", "日\u0301", {"日\u0301"}, {2}},
+      {"LoneCombining", "\u0301", {"\u0301"}, {1}},
+      {"Emoji", "\U0001F600", {"\U0001F600"}, {2}},
+      {"ZwjSequence", "\U0001F469\u200D\U0001F4BB", {"\U0001F469\u200D\U0001F4BB"}, {2}},
+      {"SkinTone", "\U0001F44D\U0001F3FD", {"\U0001F44D\U0001F3FD"}, {2}},
+      {"EmojiPresentation", "\u2764\uFE0F", {"\u2764\uFE0F"}, {2}},
+      {"TextPresentation", "\u2764", {"\u2764"}, {1}},
+      {"Flags",
+       "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7",
+       {"\U0001F1EF\U0001F1F5", "\U0001F1EB\U0001F1F7"},
+       {2, 2}},
+      {"Hangul", "\u1100\u1161\u11A8", {"\u1100\u1161\u11A8"}, {2}},
+      {"InvalidBytesAlone",
+       "a\xFF\x80"
+       "b",
+       {"a", "\xFF", "\x80", "b"},
+       {1, 1, 1, 1}},
+      {"MarkAfterInvalid", "\xFF\u0301", {"\xFF", "\u0301"}, {1, 1}},
+      {"Control", "\x01\x7F", {"\x01", "\x7F"}, {1, 1}},
+  };
+  for (const ClusterCase& c : cases) {
+    const Split s = SplitClusters(c.text);
+    EXPECT_EQ(s.clusters, c.clusters) << c.name;
+    EXPECT_EQ(s.widths, c.widths) << c.name;
+    int sum = 0;
+    for (int w : c.widths) sum += w;
+    EXPECT_EQ(TextWidth(c.text), sum) << c.name;
+  }
+}
+
+TEST(ClusterTest, EdgesOfTheText) {
+  EXPECT_EQ(NextClusterEnd("ab", 2), 2u);
+  EXPECT_EQ(NextClusterEnd("ab", 7), 2u);
+  EXPECT_EQ(ClusterWidth(""), 0);
+  EXPECT_EQ(TextWidth(""), 0);
+  EXPECT_TRUE(IsAscii("plain text\n"));
+  EXPECT_FALSE(IsAscii("café"));
+}
+
+}  // namespace
+}  // namespace widgets::unicode

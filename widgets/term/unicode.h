@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "widgets/term/utf8.h"
+
+/// @file
+/// User-perceived characters (grapheme clusters) and the columns they take on
+/// a terminal.
+
+namespace widgets::unicode {
+
+/// The end of the grapheme cluster that starts at byte `pos` of `s`: a base
+/// character with its combining marks, a flag, an emoji sequence. The breaks
+/// are Unicode's (from utf8proc), except that a carriage return and a line
+/// feed stay two, as a terminal moves on each. An invalid byte is a cluster of
+/// its own. Gives `s.size()` for `pos` >= size.
+std::size_t NextClusterEnd(std::string_view s, std::size_t pos);
+
+/// The columns a non-empty cluster takes on a terminal, 1 or 2, as tmux and
+/// xterm count them: East Asian wide characters, emoji shown as emoji (with
+/// U+FE0F too) and flags take 2; a combining mark on its own, a control and
+/// an invalid byte show as one-column stand-ins. The empty text takes 0.
+int ClusterWidth(std::string_view cluster);
+
+/// The columns `s` takes: the sum of its clusters' widths.
+std::int64_t TextWidth(std::string_view s);
+
+/// Whether every byte of `s` is ASCII (one cluster and one column each,
+/// except that a following combining mark joins the last of them).
+bool IsAscii(std::string_view s);
+
+}  // namespace widgets::unicode
