@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "widgets/export.h"
 #include "widgets/term/utf8.h"
 
 /// @file
@@ -24,10 +25,10 @@ inline char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
 }
 
 /// The number of characters `text` decodes to.
-std::size_t CountChars(std::string_view text);
+WIDGETS_API std::size_t CountChars(std::string_view text);
 
 /// The Unicode White_Space property, without U+00A0 (the no-break space joins
 /// words).
-bool IsWrapSpace(char32_t ch);
+WIDGETS_API bool IsWrapSpace(char32_t ch);
 
 }  // namespace widgets::helpers

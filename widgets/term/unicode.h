@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,19 +19,19 @@ namespace widgets::unicode {
 /// are Unicode's (from utf8proc), except that a carriage return and a line
 /// feed stay two, as a terminal moves on each. An invalid byte is a cluster of
 /// its own. Gives `s.size()` for `pos` >= size.
-std::size_t NextClusterEnd(std::string_view s, std::size_t pos);
+WIDGETS_API std::size_t NextClusterEnd(std::string_view s, std::size_t pos);
 
 /// The columns a non-empty cluster takes on a terminal, 1 or 2, as tmux and
 /// xterm count them: East Asian wide characters, emoji shown as emoji (with
 /// U+FE0F too) and flags take 2; a combining mark on its own, a control and
 /// an invalid byte show as one-column stand-ins. The empty text takes 0.
-int ClusterWidth(std::string_view cluster);
+WIDGETS_API int ClusterWidth(std::string_view cluster);
 
 /// The columns `s` takes: the sum of its clusters' widths.
-std::int64_t TextWidth(std::string_view s);
+WIDGETS_API std::int64_t TextWidth(std::string_view s);
 
 /// Whether every byte of `s` is ASCII (one cluster and one column each,
 /// except that a following combining mark joins the last of them).
-bool IsAscii(std::string_view s);
+WIDGETS_API bool IsAscii(std::string_view s);
 
 }  // namespace widgets::unicode

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/export.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,18 +27,18 @@ struct Decoded {
 /// (a stray continuation, an overlong form, a surrogate, a value past
 /// U+10FFFF, a sequence cut by the end) gives {U+FFFD, 1, false}, so decoding
 /// goes on at the next byte. Never reads past the end of `s`.
-Decoded DecodeUtf8(std::string_view s, std::size_t pos);
+WIDGETS_API Decoded DecodeUtf8(std::string_view s, std::size_t pos);
 
 /// Whether the bytes from `pos` to the end of `s` are the start of a
 /// well-formed sequence that more bytes could complete (for readers that get
 /// their input in pieces).
-bool IsUtf8Prefix(std::string_view s, std::size_t pos);
+WIDGETS_API bool IsUtf8Prefix(std::string_view s, std::size_t pos);
 
 /// Whether `c` is a Unicode scalar value: at most U+10FFFF and no surrogate.
 constexpr bool IsValidScalar(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
 /// Appends the UTF-8 form of `c`; a value that is no scalar value is written
 /// as U+FFFD.
-void AppendUtf8(std::string& out, char32_t c);
+WIDGETS_API void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace widgets::unicode
