@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/wdgt_cli.h"
+#include "widgets/line_store.h"
 
 namespace {
 

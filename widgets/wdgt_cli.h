@@ -11,6 +11,7 @@
 
 #include "widgets/helpers/format.h"
 #include "widgets/keymap.h"
+#include "widgets/line_store.h"
 #include "widgets/log_func.h"
 #include "widgets/widget.h"
 
@@ -25,41 +26,6 @@ using cliCommand = std::function<bool(std::span<const std::string> args)>;
 /// A per-command completion: given the words typed so far, a completion text.
 /// Kept for callers that register one; the console itself does not call it.
 using cliGuess = std::function<std::string(std::span<const std::string> args)>;
-
-/// An append-only list of text lines, packed into blocks of up to kBlockLines
-/// lines. A block keeps its lines' bytes one after another in one buffer,
-/// trimmed to size once the block is full, and a 32-bit start offset per line.
-/// A long log thus costs its bytes plus about four bytes a line, and growing it
-/// never copies more than the last block: there is no buffer of the whole log
-/// whose doubling would leave up to half of it unused.
-class LineStore {
- public:
-  /// Adds a line at the end.
-  void Append(std::string_view line);
-  /// Empties the store and gives its memory back.
-  void Clear();
-  /// The number of lines.
-  std::size_t Size() const { return size; }
-  /// Whether there are no lines.
-  bool Empty() const { return size == 0; }
-  /// The line at `i` (empty when there is none), valid until the next Append
-  /// or Clear.
-  std::string_view operator[](std::size_t i) const;
-  /// Copies of all lines, oldest first.
-  std::vector<std::string> ToVector() const;
-
- private:
-  static constexpr std::size_t kBlockLines = 1024;
-  struct Block {
-    std::size_t first = 0;              // index of the block's first line
-    std::string text;                   // its lines' bytes
-    std::vector<std::uint32_t> starts;  // where each of its lines begins in text
-  };
-  const Block& blockOf(std::size_t i) const;
-
-  std::vector<Block> blocks;
-  std::size_t size = 0;
-};
 
 /// The console: a bordered box whose upper inside rows show the log, newest
 /// line at the bottom, and whose last inside row is a command prompt with a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "widgets/detail/menu_detail.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/format.h"
 
@@ -20,7 +21,7 @@ void Menu::initKeyMap() {
       {KeyLeft, [this](KeyEvent& ev) { return MoveLeft(ev); }},
       {KeyUp, [this](KeyEvent& ev) { return MoveUp(ev); }},
       {KeyDown, [this](KeyEvent& ev) { return MoveDown(ev); }},
-      {KeyEnter, [this](KeyEvent&) { return onPressed ? onPressed() : false; }},
+      {KeyEnter, [this](KeyEvent&) { return runAction(); }},
   });
 }
 
@@ -52,11 +53,6 @@ std::unique_ptr<MenuItem> Menu::CreateMenuItem(std::string_view itemLabel, Actio
   item->SetOnPressed(std::move(action));
   if (!subItems.empty()) item->AddItems(std::move(subItems));
   return item;
-}
-
-void Menu::Expand(bool e) {
-  manualExpand = true;
-  expanded = e;
 }
 
 bool Menu::HandleKey(KeyEvent& ev) {

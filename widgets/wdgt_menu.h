@@ -23,22 +23,16 @@ enum MenuType : int {
 /// A menu bar or a vertical menu of entries. It owns its entries; the one under
 /// the cursor is active and sees every key before the menu itself does. The
 /// arrows of its direction move the cursor, wrapping around; Enter runs the
-/// menu's own action when no entry took it.
-class Menu : public WidgetBase {
+/// menu's own action when no entry took it. The caption may be empty.
+class Menu : public MenuNode {
  public:
   /// Stores id and style; visible and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;
 
-  /// Sets the caption; it may be empty.
-  void SetLabel(std::string_view text) { label = std::string(text); }
-  /// The caption.
-  const std::string& Label() const { return label; }
   /// Makes the menu a bar or a vertical menu.
   void SetType(MenuType t) { menuType = t; }
   /// Whether the menu is a bar or a vertical menu.
   MenuType Type() const { return menuType; }
-  /// Sets the action Enter runs when no entry consumed it.
-  void SetOnPressed(Action action) { onPressed = std::move(action); }
   /// Sets what Focusable reports.
   void SetFocusable(bool f) { focusable = f; }
 
@@ -49,20 +43,13 @@ class Menu : public WidgetBase {
   /// cursor left past the end moves to the last entry.
   std::unique_ptr<MenuItem> RemoveItem(const MenuItem* item);
   /// The entry at `i`, or null.
-  MenuItem* GetItem(std::int64_t i) const { return menu_detail::ItemAt(items, i); }
-  /// The entries, in display order.
-  const MenuItemList& Items() const { return items; }
-  /// The index of the selected entry.
-  std::int64_t Cursor() const { return cursor; }
+  MenuItem* GetItem(std::int64_t i) const { return itemAt(i); }
 
   /// A new entry in the default style, id "menuitem-<label>", owning
   /// `subItems`. It belongs to no menu until added with AddItems.
   std::unique_ptr<MenuItem> CreateMenuItem(std::string_view itemLabel, Action action,
                                            MenuItemList subItems = {}) const;
 
-  /// Takes the opening out of the hands of SetActive for good: from now on the
-  /// entries show exactly while `e` is true.
-  void Expand(bool e);
   /// Whether the entries are shown.
   bool Open() const { return expanded || (active && !manualExpand); }
 
@@ -94,14 +81,7 @@ class Menu : public WidgetBase {
   void drawHMenu(TermScreen& screen);
   void drawVMenu(TermScreen& screen);
 
-  std::string label;
   MenuType menuType = MenuTypeH;
-  std::int64_t cursor = 0;
-  MenuItemList items;
-  Action onPressed;
-  bool manualExpand = false;
-  bool expanded = false;
-  KeyMap keyMap;
 };
 
 /// A menu initialised with `id` and `style`.

@@ -1,25 +1,27 @@
 #include "widgets/wdgt_menu_item.h"
 
-#include "widgets/helpers/borders.h"
+#include "widgets/detail/menu_detail.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/text_helpers.h"
 
 namespace widgets {
 
-namespace menu_detail {
+MenuNode::~MenuNode() = default;
 
-MenuItem* ItemAt(const MenuItemList& items, std::int64_t i) {
+void MenuNode::Expand(bool e) {
+  manualExpand = true;
+  expanded = e;
+}
+
+MenuItem* MenuNode::itemAt(std::int64_t i) const {
   if (i < 0 || i >= static_cast<std::int64_t>(items.size())) return nullptr;
   return items[static_cast<std::size_t>(i)].get();
 }
 
-void DrawDropDownBox(std::int64_t x, std::int64_t y, std::int64_t wantW, std::int64_t wantH,
-                     std::string_view label, CellStyle style, TermScreen& screen) {
-  helpers::TitledBorderFilled(x - 1, y, x + wantW, y + wantH, label, helpers::BRD_CSIMPLE, style,
-                              screen);
+bool MenuNode::runAction() const {
+  const Action action = onPressed;
+  return action ? action() : false;
 }
-
-}  // namespace menu_detail
 
 void MenuItem::Init(std::string_view newId, CellStyle newStyle) {
   InitBase(newId, newStyle);
@@ -44,11 +46,6 @@ void MenuItem::AddItems(MenuItemList entries) {
   updateActive();
 }
 
-void MenuItem::Expand(bool e) {
-  manualExpand = true;
-  expanded = e;
-}
-
 void MenuItem::SetActive(bool a) {
   active = a;
   if (!manualExpand) expanded = a;
@@ -63,8 +60,8 @@ void MenuItem::updateActive() {
 bool MenuItem::HandleKey(KeyEvent& ev) { return active && keyMap.Handle(ev); }
 
 bool MenuItem::press(KeyEvent& ev) {
-  if (onPressed) return onPressed();
-  MenuItem* selected = menu_detail::ItemAt(items, cursor);
+  if (hasAction()) return runAction();
+  MenuItem* selected = itemAt(cursor);
   return selected != nullptr && selected->HandleKey(ev);
 }
 

@@ -30,48 +30,60 @@ MenuItemList MakeMenuItems(std::unique_ptr<Items>... items) {
   return list;
 }
 
-namespace menu_detail {
-
-// The index `step` places away from `i` on a ring of `n` entries (n > 0);
-// the result always lies in [0, n), whatever the signs of i and step.
-constexpr std::int64_t WrapIndex(std::int64_t i, std::int64_t step, std::int64_t n) {
-  return ((i % n + step % n) % n + n) % n;
-}
-
-// The entry at `i`, or null when `i` names none.
-MenuItem* ItemAt(const MenuItemList& items, std::int64_t i);
-
-// The rounded box that drops down under an entry or a vertical menu whose
-// label starts at (x, y): its top edge carries the label, its inside
-// holds `wantH` rows below the label's row.
-void DrawDropDownBox(std::int64_t x, std::int64_t y, std::int64_t wantW, std::int64_t wantH,
-                     std::string_view label, CellStyle style, TermScreen& screen);
-
-}  // namespace menu_detail
-
-/// One entry of a menu: a label, an optional action and optional sub-items that
-/// drop down in a box while the entry is expanded. The entry keeps its own
-/// cursor over its sub-items; Up and Down move it, skipping disabled sub-items;
-/// Enter runs the action or travels on to the sub-item under the cursor.
-class MenuItem : public WidgetBase {
+/// What a menu and each of its entries hold alike: a caption, the action Enter
+/// runs, the owned entries below it with a cursor over them, and whether the
+/// entries are shown.
+class MenuNode : public WidgetBase {
  public:
-  /// Stores id and style; visible and tabbable, with the key bindings.
-  void Init(std::string_view newId, CellStyle newStyle) override;
+  /// Drops the entries, which it owns.
+  ~MenuNode() override;
 
   /// Sets the caption.
   void SetLabel(std::string_view text) { label = std::string(text); }
   /// The caption.
   const std::string& Label() const { return label; }
-  /// Sets the action Enter runs; an empty one passes Enter to the sub-items.
+  /// Sets the action Enter runs; what an empty one means is the widget's own.
   void SetOnPressed(Action action) { onPressed = std::move(action); }
+  /// The entries, in display order.
+  const MenuItemList& Items() const { return items; }
+  /// The index of the selected entry.
+  std::int64_t Cursor() const { return cursor; }
+  /// Takes the showing of the entries out of the hands of SetActive for good:
+  /// from now on they show exactly while `e` is true.
+  void Expand(bool e);
+
+ protected:
+  /// The entry at `i`, or null when `i` names none.
+  MenuItem* itemAt(std::int64_t i) const;
+  /// Whether an action is set.
+  bool hasAction() const { return static_cast<bool>(onPressed); }
+  /// Runs the action from a copy, so that an action that replaces or removes
+  /// itself (or its owner) does not destroy the callable while it runs; false
+  /// when none is set.
+  bool runAction() const;
+
+  std::string label;          ///< The caption.
+  Action onPressed;           ///< What Enter runs.
+  MenuItemList items;         ///< The owned entries.
+  std::int64_t cursor = 0;    ///< The selected entry.
+  bool manualExpand = false;  ///< Expand took the showing over.
+  bool expanded = false;      ///< The entries show (while manualExpand).
+  KeyMap keyMap;              ///< The key bindings.
+};
+
+/// One entry of a menu: a label, an optional action and optional sub-items that
+/// drop down in a box while the entry is expanded. The entry keeps its own
+/// cursor over its sub-items; Up and Down move it, skipping disabled sub-items;
+/// Enter runs the action or, when none is set, travels on to the sub-item
+/// under the cursor.
+class MenuItem : public MenuNode {
+ public:
+  /// Stores id and style; visible and tabbable, with the key bindings.
+  void Init(std::string_view newId, CellStyle newStyle) override;
 
   /// Takes ownership of the entries (null ones are dropped) and re-marks the
   /// sub-item under the cursor as the active one.
   void AddItems(MenuItemList entries);
-  /// The sub-items, in display order.
-  const MenuItemList& Items() const { return items; }
-  /// The index of the selected sub-item.
-  std::int64_t Cursor() const { return cursor; }
 
   /// Whether the entry is skipped by Up and Down and drawn dim and italic.
   bool IsDisabled() const { return disabled; }
@@ -79,9 +91,6 @@ class MenuItem : public WidgetBase {
   void SetDisabled(bool d) { disabled = d; }
   /// Whether the sub-items are shown.
   bool Expanded() const { return expanded; }
-  /// Takes the drop-down out of the hands of SetActive for good: from now on
-  /// only Expand opens or closes it.
-  void Expand(bool e);
 
   /// Sets the focus flag and, unless Expand took over, opens or closes the
   /// drop-down with it.
@@ -111,14 +120,7 @@ class MenuItem : public WidgetBase {
   bool moveBy(std::int64_t step);
   bool press(KeyEvent& ev);
 
-  std::string label;
-  std::int64_t cursor = 0;
-  MenuItemList items;
-  Action onPressed;
-  bool manualExpand = false;
-  bool expanded = false;
   bool disabled = false;
-  KeyMap keyMap;
 };
 
 /// A menu entry initialised with `id` and `style`.

@@ -1,0 +1,13 @@
+#include "widgets/detail/menu_detail.h"
+
+#include "widgets/helpers/borders.h"
+
+namespace widgets::menu_detail {
+
+void DrawDropDownBox(std::int64_t x, std::int64_t y, std::int64_t wantW, std::int64_t wantH,
+                     std::string_view label, CellStyle style, TermScreen& screen) {
+  helpers::TitledBorderFilled(x - 1, y, x + wantW, y + wantH, label, helpers::BRD_CSIMPLE, style,
+                              screen);
+}
+
+}  // namespace widgets::menu_detail
