@@ -1,10 +1,11 @@
-"""The plain-ncurses reference shows what the demo shows.
+"""The plain-ncurses programs show what the demo shows.
 
 The terminal benchmarks compare the demo's bytes and CPU per key press with
-those of bench/ncurses_reference.cpp, which only means something while both
-draw the same picture. This test runs both in tmux at the sizes the benchmarks
-use, presses the same keys in both, and compares the screens cell by cell,
-styles included (capture-pane -e). It measures nothing.
+those of bench/ncurses_idiomatic.cpp and bench/ncurses_reference.cpp, which
+only means something while all of them draw the same picture. This test runs
+the demo and one of them side by side in tmux at the sizes the benchmarks use,
+presses the same keys in both, and compares the screens cell by cell, styles
+included (capture-pane -e). It measures nothing.
 """
 
 import os
@@ -18,15 +19,19 @@ from tmux_harness import TmuxSession, tmux_available, wait_until  # noqa: E402
 
 DEMO = os.environ.get("DEMO")
 REFERENCE = os.environ.get("REFERENCE")
+IDIOMATIC = os.environ.get("IDIOMATIC")
 
 
-@unittest.skipUnless(DEMO and REFERENCE and tmux_available(), "needs DEMO, REFERENCE and tmux")
-class ReferencePictureTest(unittest.TestCase):
+class PictureCases:
+    """The cases, for the program in `program`."""
+
+    program = None
+
     def compare(self, width, height, keys):
         env = {"LC_ALL": "C.UTF-8"}
         with TmuxSession([DEMO], width=width, height=height, term="xterm-256color",
                          env=env) as demo, \
-                TmuxSession([REFERENCE], width=width, height=height, term="xterm-256color",
+                TmuxSession([self.program], width=width, height=height, term="xterm-256color",
                             env=env) as ref:
             for s in (demo, ref):
                 s.wait_for(r"^│> ")
@@ -58,6 +63,23 @@ class ReferencePictureTest(unittest.TestCase):
     def test_200x60(self):
         # Down at the last item moves nothing but still writes its trace.
         self.compare(200, 60, ["Down"] * 9 + ["Up", "Down", "Down", "Up"])
+
+    def test_300x100(self):
+        self.compare(300, 100, ["Down", "Up", "Down", "Down"])
+
+
+@unittest.skipUnless(DEMO and REFERENCE and tmux_available(), "needs DEMO, REFERENCE and tmux")
+class ReferencePictureTest(PictureCases, unittest.TestCase):
+    """The reference that hands ncurses every cell of every frame."""
+
+    program = REFERENCE
+
+
+@unittest.skipUnless(DEMO and IDIOMATIC and tmux_available(), "needs DEMO, IDIOMATIC and tmux")
+class IdiomaticPictureTest(PictureCases, unittest.TestCase):
+    """The reference written with a window per part, touching what changes."""
+
+    program = IDIOMATIC
 
 
 if __name__ == "__main__":
