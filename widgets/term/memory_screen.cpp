@@ -31,11 +31,18 @@ MemoryScreen::MemoryScreen(std::int64_t width, std::int64_t height)
       cells_(Area(width, height)) {}
 
 std::optional<ScreenError> MemoryScreen::Begin() {
+  const std::lock_guard lock(queueMutex_);
   ended_ = false;
   return std::nullopt;
 }
 
-void MemoryScreen::End() { ended_ = true; }
+void MemoryScreen::End() {
+  {
+    const std::lock_guard lock(queueMutex_);
+    ended_ = true;
+  }
+  posted_.notify_all();  // a waiting NextEventUntil gives up at once
+}
 
 void MemoryScreen::SetDefaultStyle(CellStyle style) { defaultStyle_ = style; }
 
@@ -58,11 +65,40 @@ void MemoryScreen::Resync() { ++resyncs_; }
 
 std::pair<std::int64_t, std::int64_t> MemoryScreen::Dimensions() const { return {width_, height_}; }
 
-Event MemoryScreen::NextEvent() {
+Event MemoryScreen::takeFront() {
   if (ended_ || queue_.empty()) return std::monostate{};
   Event ev = std::move(queue_.front());
   queue_.pop_front();
   return ev;
+}
+
+Event MemoryScreen::NextEvent() {
+  const std::lock_guard lock(queueMutex_);
+  return takeFront();
+}
+
+Event MemoryScreen::NextEventUntil(TimePoint deadline) {
+  std::unique_lock lock(queueMutex_);
+  posted_.wait_until(lock, deadline, [this] { return ended_ || !queue_.empty(); });
+  return takeFront();
+}
+
+void MemoryScreen::PostEvent(Event ev) {
+  {
+    const std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(ev));
+  }
+  posted_.notify_one();
+}
+
+bool MemoryScreen::EventPending() {
+  const std::lock_guard lock(queueMutex_);
+  return !ended_ && !queue_.empty();
+}
+
+std::size_t MemoryScreen::PendingEvents() const {
+  const std::lock_guard lock(queueMutex_);
+  return queue_.size();
 }
 
 Cell MemoryScreen::At(std::int64_t x, std::int64_t y) const {
@@ -84,8 +120,6 @@ void MemoryScreen::Resize(std::int64_t width, std::int64_t height) {
   height_ = height;
   PostEvent(NewSizeEvent(width, height));
 }
-
-void MemoryScreen::PostEvent(Event ev) { queue_.push_back(std::move(ev)); }
 
 void MemoryScreen::PostKey(KeyCode key, char32_t ch, KeyMod mod) {
   PostEvent(NewKeyEvent(key, ch, mod));

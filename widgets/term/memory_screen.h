@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,9 @@ struct Cell {
 
 /// A surface held in memory, for tests, benchmarks and headless use. It keeps
 /// the grid that WriteCell fills; events are fed by the caller and NextEvent
-/// never waits: with an empty queue it gives no event.
+/// never waits: with an empty queue it gives no event. NextEventUntil waits
+/// for a PostEvent from another thread until its deadline. The event queue is
+/// safe to use from any thread; the grid belongs to the drawing thread.
 class MemoryScreen : public TermScreen {
  public:
   /// A grid of `width` by `height` blank cells in the default style.
@@ -37,19 +42,20 @@ class MemoryScreen : public TermScreen {
   void Resync() override;
   std::pair<std::int64_t, std::int64_t> Dimensions() const override;
   Event NextEvent() override;
+  Event NextEventUntil(TimePoint deadline) override;
+  void PostEvent(Event ev) override;
+  bool EventPending() override;
 
   /// The cell at (x, y); a blank in the default style outside the grid.
   Cell At(std::int64_t x, std::int64_t y) const;
   /// Changes the grid's size (keeping what fits) and queues a SizeEvent.
   void Resize(std::int64_t width, std::int64_t height);
-  /// Queues an event, to be given by NextEvent after those already queued.
-  void PostEvent(Event ev);
   /// Queues a KeyEvent of `key`, stamped with now.
   void PostKey(KeyCode key, char32_t ch = 0, KeyMod mod = ModNone);
   /// Queues the character key (KeyRune) typing `ch`, stamped with now.
   void PostRune(char32_t ch, KeyMod mod = ModNone);
   /// The number of queued events.
-  std::size_t PendingEvents() const { return queue_.size(); }
+  std::size_t PendingEvents() const;
 
   /// The characters of the rows y .. y+height-1, columns x .. x+width-1, one
   /// text line (UTF-8) per row. Cells outside the grid show as spaces.
@@ -72,15 +78,20 @@ class MemoryScreen : public TermScreen {
 
  private:
   bool Inside(std::int64_t x, std::int64_t y) const;
+  // The queue's front, with the lock held; monostate when none or ended.
+  Event takeFront();
 
   std::int64_t width_;
   std::int64_t height_;
   CellStyle defaultStyle_{};
   std::vector<Cell> cells_;
-  std::deque<Event> queue_;
+  mutable std::mutex queueMutex_;
+  std::condition_variable posted_;
+  std::deque<Event> queue_;  // guarded by queueMutex_
   std::int64_t presents_ = 0;
   std::int64_t resyncs_ = 0;
-  bool ended_ = false;
+  // Changed with queueMutex_ held, so that a waiting NextEventUntil sees it.
+  std::atomic<bool> ended_ = false;
 };
 
 }  // namespace widgets

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cwchar>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +111,19 @@ const cchar_t* LineDrawing(char32_t ch) {
   return nullptr;
 }
 
+// Milliseconds from now to `t`, rounded up (a wait never ends early), >= 0.
+int MillisecondsUntil(TimePoint t) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 24 * 3600 * 1000));
+}
+
+// Empties the eventfd the posts count up; the queue says what came.
+void ResetCounter(int fd) {
+  std::uint64_t count = 0;
+  const ssize_t n = read(fd, &count, sizeof count);
+  static_cast<void>(n);
+}
+
 struct GridCell {
   char32_t ch = U' ';
   CellStyle style{};
@@ -140,6 +155,12 @@ struct NcursesScreen::Impl {
   TimePoint escDeadline{};
   enum class Dead { No, Lost, Reported, Raised } dead = Dead::No;
 
+  // Events posted from any thread; postFd (an eventfd, open for the object's
+  // whole life) wakes the wait.
+  std::mutex postMutex;
+  std::deque<Event> posted;  // guarded by postMutex
+  int postFd = -1;
+
   // The grid, and what was last put into stdscr.
   std::int64_t width = 0, height = 0;
   std::vector<GridCell> cells, shown;
@@ -156,11 +177,15 @@ struct NcursesScreen::Impl {
   std::optional<ScreenError> begin();
   void teardown();
   void takeKeys();
-  void waitForInput();
+  void takePosted();
+  Event nextEvent(std::optional<TimePoint> deadline);
+  bool eventPending();
+  void waitForInput(std::optional<TimePoint> deadline);
+  void pollOnce(int timeoutMs);
   void readInput(bool hungUp);
   void resized();
   void resizeGrid(std::int64_t w, std::int64_t h);
-  Event deadEvent();
+  Event deadEvent(std::optional<TimePoint> deadline);
   void putCell(std::int64_t x, std::int64_t y, const GridCell& c);
   short pairFor(CellStyle s);
 };
@@ -315,34 +340,74 @@ void NcursesScreen::Impl::takeKeys() {
   while (auto k = decoder.Next()) queue.emplace_back(*k);
 }
 
-// One wait for input, a size change or the end of the escape delay; whatever
-// it brings goes into the queue.
-void NcursesScreen::Impl::waitForInput() {
-  pollfd fds[2] = {{inFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-  int timeoutMs = -1;
-  if (decoder.Pending()) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(escDeadline - Clock::now()).count();
-    timeoutMs = static_cast<int>(std::clamp<decltype(left)>(left, 0, kEscDelayMs));
+void NcursesScreen::Impl::takePosted() {
+  const std::lock_guard lock(postMutex);
+  while (!posted.empty()) {
+    queue.push_back(std::move(posted.front()));
+    posted.pop_front();
   }
-  const int r = poll(fds, 2, timeoutMs);
+}
+
+Event NcursesScreen::Impl::nextEvent(std::optional<TimePoint> deadline) {
+  bool waited = false;
+  while (active()) {
+    takePosted();
+    if (!queue.empty()) {
+      Event ev = std::move(queue.front());
+      queue.pop_front();
+      return ev;
+    }
+    if (dead != Dead::No) return deadEvent(deadline);
+    // A deadline already past still takes what is ready: one wait of no time.
+    if (deadline && waited && Clock::now() >= *deadline) break;
+    waitForInput(deadline);
+    waited = true;
+  }
+  return std::monostate{};
+}
+
+bool NcursesScreen::Impl::eventPending() {
+  if (!active()) return false;
+  takePosted();
+  if (queue.empty() && dead == Dead::No) pollOnce(0);
+  takePosted();
+  return !queue.empty() || dead == Dead::Lost;
+}
+
+// One wait for input, a size change, a post, the end of the escape delay or
+// the caller's deadline; whatever it brings goes into the queue.
+void NcursesScreen::Impl::waitForInput(std::optional<TimePoint> deadline) {
+  int timeoutMs = deadline ? MillisecondsUntil(*deadline) : -1;
+  if (decoder.Pending()) {
+    const int esc = std::min(MillisecondsUntil(escDeadline), kEscDelayMs);
+    timeoutMs = timeoutMs < 0 ? esc : std::min(timeoutMs, esc);
+  }
+  pollOnce(timeoutMs);
+  if (decoder.Pending() && queue.empty() && Clock::now() >= escDeadline) {
+    decoder.Timeout();
+    takeKeys();
+  }
+}
+
+void NcursesScreen::Impl::pollOnce(int timeoutMs) {
+  pollfd fds[3] = {{inFd, POLLIN, 0}, {wakeRead, POLLIN, 0}, {postFd, POLLIN, 0}};
+  const int r = poll(fds, 3, timeoutMs);
   if (r < 0) {
     // Interrupted: go round again. Any other failure would repeat at once, so
     // it counts as losing the terminal rather than a reason to spin.
     if (errno != EINTR && errno != EAGAIN) dead = Dead::Lost;
     return;
   }
-  if (r == 0) {
-    decoder.Timeout();
-    takeKeys();
-    return;
-  }
+  if (r == 0) return;
   if (fds[0].revents != 0) readInput((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0);
   if (fds[1].revents != 0) {
     char buf[64];
     while (read(wakeRead, buf, sizeof buf) > 0) {
     }
     if (dead == Dead::No) resized();
+  }
+  if (fds[2].revents != 0) {
+    ResetCounter(postFd);
   }
 }
 
@@ -393,7 +458,7 @@ void NcursesScreen::Impl::resizeGrid(std::int64_t w, std::int64_t h) {
   allDirty = true;  // stdscr was cut and extended by ncurses; put everything again
 }
 
-Event NcursesScreen::Impl::deadEvent() {
+Event NcursesScreen::Impl::deadEvent(std::optional<TimePoint> deadline) {
   switch (dead) {
     case Dead::No:
       break;
@@ -408,11 +473,21 @@ Event NcursesScreen::Impl::deadEvent() {
       raise(SIGHUP);
       return OtherEvent{Clock::now()};
     case Dead::Raised: {
-      // Nothing will come from the terminal again: sleep until a signal.
-      pollfd fd{wakeRead, POLLIN, 0};
-      poll(&fd, 1, -1);
+      // Nothing will come from the terminal again: sleep until a signal, a
+      // post or the deadline.
+      pollfd fds[2] = {{wakeRead, POLLIN, 0}, {postFd, POLLIN, 0}};
+      if (poll(fds, 2, deadline ? MillisecondsUntil(*deadline) : -1) == 0) break;
       char buf[64];
       while (read(wakeRead, buf, sizeof buf) > 0) {
+      }
+      if (fds[1].revents != 0) {
+        ResetCounter(postFd);
+        takePosted();
+        if (!queue.empty()) {
+          Event ev = std::move(queue.front());
+          queue.pop_front();
+          return ev;
+        }
       }
       return OtherEvent{Clock::now()};
     }
@@ -481,9 +556,13 @@ void NcursesScreen::Impl::putCell(std::int64_t x, std::int64_t y, const GridCell
 
 NcursesScreen::NcursesScreen(std::string termName) : impl_(std::make_unique<Impl>()) {
   impl_->termName = std::move(termName);
+  impl_->postFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
-NcursesScreen::~NcursesScreen() { End(); }
+NcursesScreen::~NcursesScreen() {
+  End();
+  if (impl_->postFd >= 0) close(impl_->postFd);
+}
 
 std::optional<ScreenError> NcursesScreen::Begin() {
   if (impl_->active()) return Error("the terminal surface has already begun");
@@ -540,19 +619,25 @@ std::pair<std::int64_t, std::int64_t> NcursesScreen::Dimensions() const {
   return {impl_->width, impl_->height};
 }
 
-Event NcursesScreen::NextEvent() {
+Event NcursesScreen::NextEvent() { return impl_->nextEvent(std::nullopt); }
+
+Event NcursesScreen::NextEventUntil(TimePoint deadline) { return impl_->nextEvent(deadline); }
+
+void NcursesScreen::PostEvent(Event ev) {
   Impl& s = *impl_;
-  while (s.active()) {
-    if (!s.queue.empty()) {
-      Event ev = std::move(s.queue.front());
-      s.queue.pop_front();
-      return ev;
-    }
-    if (s.dead != Impl::Dead::No) return s.deadEvent();
-    s.waitForInput();
+  {
+    const std::lock_guard lock(s.postMutex);
+    s.posted.push_back(std::move(ev));
   }
-  return std::monostate{};
+  // A full counter already holds a wake-up, so a failed write loses nothing.
+  const std::uint64_t one = 1;
+  if (s.postFd >= 0) {
+    const ssize_t n = write(s.postFd, &one, sizeof one);
+    static_cast<void>(n);
+  }
 }
+
+bool NcursesScreen::EventPending() { return impl_->eventPending(); }
 
 OpenResult OpenTermScreen() {
   const char* env = std::getenv("TERM");

@@ -38,10 +38,12 @@ namespace widgets {
 /// usual xterm forms; ncurses does the output only. A lone Esc arrives after
 /// kEscDelayMs of silence.
 ///
-/// NextEvent blocks in poll() on the terminal and on a pipe that the SIGWINCH
-/// handler writes to: no timer runs while idle (a timeout is armed only while
-/// an Esc or a cut sequence waits for the rest). A size change gives a
-/// SizeEvent with the size ncurses was resized to.
+/// NextEvent blocks in poll() on the terminal, on a pipe that the SIGWINCH
+/// handler writes to and on an eventfd that PostEvent counts up: no timer runs
+/// while idle (a timeout is armed only while an Esc or a cut sequence waits
+/// for the rest, or NextEventUntil has a deadline). A size change gives a
+/// SizeEvent with the size ncurses was resized to. Posted events come in
+/// posting order, each after the input read before it was noticed.
 ///
 /// A terminal that goes away under the program (hang-up, EOF, read error): the
 /// keys read before it come first, then NextEvent gives one OtherEvent. A
@@ -70,6 +72,9 @@ class NcursesScreen final : public TermScreen {
   void Resync() override;
   std::pair<std::int64_t, std::int64_t> Dimensions() const override;
   Event NextEvent() override;
+  Event NextEventUntil(TimePoint deadline) override;
+  void PostEvent(Event ev) override;
+  bool EventPending() override;
 
  private:
   struct Impl;

@@ -47,6 +47,17 @@ class TermScreen {
   /// The oldest queued event; waits while the queue is empty. After End it
   /// gives no event (monostate).
   virtual Event NextEvent() = 0;
+  /// As NextEvent, but gives no event (monostate) once `deadline` has passed
+  /// with none; a deadline already past still gives an event that is ready.
+  virtual Event NextEventUntil(TimePoint deadline) = 0;
+  /// Queues `ev` behind the events already posted and wakes a NextEvent or
+  /// NextEventUntil that waits. Safe from any thread at any time, also before
+  /// Begin and after End (where it only queues).
+  virtual void PostEvent(Event ev) = 0;
+  /// Whether an event can be had without waiting: one is queued, or input
+  /// that makes one has arrived. A loop that handles events while this holds
+  /// and draws only then costs one frame per burst of input.
+  virtual bool EventPending() = 0;
 };
 
 /// The result of OpenTermScreen: a surface, or the reason there is none.
