@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "widgets/wdgt_top_menu_layout.h"
+
 namespace widgets {
 
 namespace {
@@ -243,6 +245,33 @@ void LinearLayout::updateActive() {
     if (focused) Log("LL: Setting Active: %s", widgets[i]->Id());
     widgets[i]->SetActive(focused && active);
   }
+}
+
+bool LinearLayout::Focus(const Widget* target) {
+  if (target == nullptr || !routeTo(target)) return false;
+  updateActive();  // down the path, as after a Tab
+  return true;
+}
+
+// Cursors move only once the target is found below them, so that a search
+// that fails changes nothing.
+bool LinearLayout::routeTo(const Widget* target) {
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    if (widgets[i] == target || routeThrough(*widgets[i], target)) {
+      cursor = static_cast<std::int64_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LinearLayout::routeThrough(Widget& child, const Widget* target) {
+  if (auto* layout = dynamic_cast<LinearLayout*>(&child)) return layout->routeTo(target);
+  auto* top = dynamic_cast<TopMenuLayout*>(&child);
+  Widget* below = top != nullptr ? top->GetWidget() : nullptr;
+  if (below == nullptr || (below != target && !routeThrough(*below, target))) return false;
+  top->Menu().SetActive(false);
+  return true;
 }
 
 void LinearLayout::SetActive(bool a) {

@@ -114,6 +114,12 @@ class LinearLayout : public WidgetBase, public Loggable {
   std::int64_t TotalWeight() const { return totalWeight; }
   /// The index of the child that has (or will get) the focus.
   std::int64_t Cursor() const { return cursor; }
+  /// Moves the focus to `target`: a child, or a widget further down in nested
+  /// linear layouts or in a TopMenuLayout's child (whose bar then gives the
+  /// keyboard back). Each cursor on the way is put on the path and the focus
+  /// flags are set as Tab sets them; Tab goes on from there. False, changing
+  /// nothing, when `target` is not in the tree (or null).
+  bool Focus(const Widget* target);
 
   /// Offers the key to the child at the cursor (active or not); a Tab it does
   /// not consume moves the cursor to the next tabbable child. False when that
@@ -130,6 +136,8 @@ class LinearLayout : public WidgetBase, public Loggable {
   void updateTotalWeight();
   void updateActive();
   bool handleTab();
+  bool routeTo(const Widget* target);
+  static bool routeThrough(Widget& child, const Widget* target);
   bool tabbableAt(std::int64_t i) const;
 
   void updateWidgetLayouts();
