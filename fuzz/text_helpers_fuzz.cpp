@@ -226,17 +226,24 @@ class RecordingScreen : public MemoryScreen {
 
 void CheckDrawText(std::string_view text, std::int64_t x, std::int64_t y, CellStyle style) {
   RecordingScreen screen;
-  h::DrawText(x, y, text, style, screen);
+  const std::int64_t end = h::DrawText(x, y, text, style, screen);
   const Chars chars = fuzz::Decode(text);
   FUZZ_CHECK(h::CountChars(text) == chars.size(), "CountChars disagrees with UTF-8 decoding");
-  FUZZ_CHECK(screen.writes.size() == chars.size(), "DrawText did not write one cell per character");
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    const auto& wr = screen.writes[i];
-    FUZZ_CHECK(wr.x == x + static_cast<std::int64_t>(i) && wr.y == y,
-               "DrawText put a character off its row or out of order");
-    FUZZ_CHECK(wr.ch == chars[i] && wr.style == style,
+  // Only the cells on the grid are written, and the text is measured no
+  // further than the grid's right edge.
+  const auto n = static_cast<std::int64_t>(chars.size());
+  FUZZ_CHECK(end == std::min(x + n, std::max(x, kGridW)), "DrawText gave the wrong end column");
+  std::size_t k = 0;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const std::int64_t col = x + i;
+    if (y < 0 || y >= kGridH || col < 0 || col >= kGridW) continue;
+    FUZZ_CHECK(k < screen.writes.size(), "DrawText left out a cell on the grid");
+    const auto& wr = screen.writes[k++];
+    FUZZ_CHECK(wr.x == col && wr.y == y, "DrawText put a character off its row or out of order");
+    FUZZ_CHECK(wr.ch == chars[static_cast<std::size_t>(i)] && wr.style == style,
                "DrawText wrote the wrong character or style");
   }
+  FUZZ_CHECK(k == screen.writes.size(), "DrawText wrote cells outside the grid");
 }
 
 // The surface as the drawing rules say it should end up: a plain grid,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -252,6 +253,28 @@ TEST(TitledBorderTest, MultiByteTitleInANarrowBoxIsCutByBytes) {
   Dotted screen(8, 3);
   TitledBorder(0, 0, 5, 2, "ééé", BRD_SIMPLE, kStyle, screen);  // room 3
   EXPECT_EQ(screen.Dump()[0], "┌é\uFFFD──┐..");
+}
+
+// Corners at the int64 limits are off the grid or cross all of it; drawing
+// them neither overflows (UBSan) nor costs more than the grid.
+TEST(BorderTest, CornersAtTheInt64Limits) {
+  constexpr std::int64_t kMin = INT64_MIN;
+  constexpr std::int64_t kMax = INT64_MAX;
+  const std::int64_t values[] = {kMin, kMin + 1, -1, 0, 2, kMax - 1, kMax};
+  for (std::int64_t a : values) {
+    for (std::int64_t b : values) {
+      Dotted screen(4, 3);
+      Border(a, a, b, b, BRD_SIMPLE, kStyle, screen);
+      BorderFilled(b, a, a, b, BRD_SIMPLE, kStyle, screen);
+      TitledBorder(a, b, b, a, "title", BRD_SIMPLE, kStyle, screen);
+      TitledBorderFilled(a, 0, b, 2, "t", BRD_SIMPLE, kStyle, screen);
+      ExpectDrawnIn(screen, kStyle);
+    }
+  }
+  // A box from far left to far right shows its top and bottom edges.
+  Dotted screen(4, 3);
+  TitledBorder(kMin, 0, kMax, 2, "ab", BRD_SIMPLE, kStyle, screen);
+  EXPECT_EQ(screen.Dump(), (Lines{"────", "....", "────"}));
 }
 
 }  // namespace

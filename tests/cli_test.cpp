@@ -573,6 +573,43 @@ TEST(Cli, LongInputRunsOverTheBorder) {
   EXPECT_TRUE(screen.At(63, 1).style.IsReverse());
 }
 
+// A surface that counts every cell written, also those it drops.
+class CountingScreen : public MemoryScreen {
+ public:
+  using MemoryScreen::MemoryScreen;
+  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
+    ++writes;
+    MemoryScreen::WriteCell(x, y, ch, style);
+  }
+  std::int64_t writes = 0;
+};
+
+// A long input line costs the cells that show, not its length; what shows
+// still runs over the border to the grid's edge.
+TEST(Cli, LongInputIsDrawnOnlyToTheGridsEdge) {
+  CountingScreen screen(30, 4);
+  auto c = Console(10, 2);
+  c->SetValue(std::string(1 << 20, 'z'));
+  Press(*c, Repeat(kLeft, 3));
+  c->Draw(screen);
+  EXPECT_EQ(screen.Dump(0, 1, 30, 1)[0], "│> " + std::string(27, 'z'));
+  EXPECT_LE(screen.writes, 4 * 30);
+}
+
+// However wide the console, a frame writes at most each cell of the grid a few
+// times and allocates nothing of the console's width.
+TEST(Cli, HugeConsoleDrawsWithinTheGrid) {
+  CountingScreen screen(20, 6);
+  auto c = Console(std::int64_t{1} << 40, 4);
+  c->SetTitle("log");
+  c->Log("a line");
+  c->SetValue("abc");
+  c->Draw(screen);
+  EXPECT_EQ(screen.Dump(0, 2, 20, 1)[0], "│a line             ");
+  EXPECT_EQ(screen.Dump(0, 3, 20, 1)[0], "│> abc              ");
+  EXPECT_LE(screen.writes, 4 * 20 * 6);
+}
+
 // Consoles too small for a log area or an inside still draw the box and the
 // prompt, never fail, and show no log text when narrower than two columns.
 TEST(Cli, TinyConsolesDrawWithoutFailing) {

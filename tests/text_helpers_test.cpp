@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -181,6 +182,41 @@ TEST(DrawTextTest, NothingIsCutOrPaddedAndOutsideIsDropped) {
   DrawText(2, 0, "", StyleDefault, screen);
   DrawText(2, 5, "zz", StyleDefault, screen);
   EXPECT_EQ(screen.Dump(), (Lines{"cde#"}));
+}
+
+// A surface that counts the cells written to it, including those outside the
+// grid, which the grid itself drops.
+class CountingScreen : public MemoryScreen {
+ public:
+  using MemoryScreen::MemoryScreen;
+  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
+    ++writes;
+    MemoryScreen::WriteCell(x, y, ch, style);
+  }
+  std::int64_t writes = 0;
+};
+
+TEST(DrawTextTest, CostsWhatShowsAndGivesTheColumnAfter) {
+  CountingScreen screen(10, 2);
+  const std::string huge(1 << 20, 'q');
+  EXPECT_EQ(DrawText(4, 1, huge, StyleDefault, screen), 10);
+  EXPECT_EQ(screen.writes, 6);
+  EXPECT_EQ(DrawText(-3, 0, "abcde", StyleDefault, screen), 2);
+  EXPECT_EQ(screen.writes, 8);
+  EXPECT_EQ(screen.Dump(), (Lines{"de        ", "    qqqqqq"}));
+  // Off the grid's rows nothing is written, but the column is still given.
+  EXPECT_EQ(DrawText(1, 5, "abc", StyleDefault, screen), 4);
+  EXPECT_EQ(DrawText(1, -1, huge, StyleDefault, screen), 10);
+  EXPECT_EQ(DrawText(12, 0, "abc", StyleDefault, screen), 12);
+  EXPECT_EQ(screen.writes, 8);
+}
+
+TEST(DrawTextTest, PositionsAtTheInt64Limits) {
+  CountingScreen screen(4, 2);
+  EXPECT_EQ(DrawText(INT64_MAX, 0, "abc", StyleDefault, screen), INT64_MAX);
+  EXPECT_EQ(DrawText(INT64_MAX - 1, INT64_MIN, "abc", StyleDefault, screen), INT64_MAX - 1);
+  EXPECT_EQ(DrawText(INT64_MIN, INT64_MAX, "abc", StyleDefault, screen), INT64_MIN + 3);
+  EXPECT_EQ(screen.writes, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "widgets/helpers/borders.h"
 #include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/detail/saturating.h"
 #include "widgets/helpers/event_helpers.h"
 #include "widgets/helpers/text_helpers.h"
 
@@ -220,26 +221,30 @@ void Cli::drawLog(CellStyle s, TermScreen& screen) const {
   // lower than three rows no row to show it on.
   const std::int64_t inner = w > 2 ? w - 2 : 0;
   const std::int64_t rows = h > 2 ? h - 2 : 0;
+  // Padding only reaches the grid's edge, however wide the console.
+  const std::int64_t shown =
+      std::clamp<std::int64_t>(helpers::detail::SubSat(screen.Dimensions().first, x + 1), 0, inner);
   const auto lines = static_cast<std::int64_t>(log.Size());
   for (std::int64_t i = 0; i < rows && i + logPosition < lines; ++i) {
     const std::string_view line = log[static_cast<std::size_t>(lines - 1 - i - logPosition)].substr(
         0, static_cast<std::size_t>(inner));
-    helpers::DrawText(x + 1, y + h - 2 - i, helpers::PadR(line, inner), s, screen);
+    helpers::DrawText(x + 1, y + h - 2 - i, helpers::PadR(line, shown), s, screen);
   }
 }
 
 // "> ", the line up to the cursor, the cursor cell (reverse while active),
-// then the rest. Nothing is cut: a long line runs over the right border.
+// then the rest. Nothing is cut: a long line runs over the right border, up
+// to the grid's edge, where drawing stops.
 void Cli::drawPrompt(CellStyle s, TermScreen& screen) const {
   const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(cursor, 0, value.size()));
-  const std::string before = "> " + value.substr(0, at);
-  const std::string_view under = at < value.size() ? std::string_view(value).substr(at, 1) : " ";
-  const std::string_view after = at < value.size() ? std::string_view(value).substr(at + 1) : "";
+  const std::string_view line(value);
+  const std::string_view under = at < line.size() ? line.substr(at, 1) : " ";
+  const std::string_view after = at < line.size() ? line.substr(at + 1) : "";
   const std::int64_t row = y + h - 1;
-  const std::int64_t cursorX = x + 1 + static_cast<std::int64_t>(before.size());
-  helpers::DrawText(x + 1, row, before, s, screen);
-  helpers::DrawText(cursorX, row, under, s.Reverse(active), screen);
-  helpers::DrawText(cursorX + 1, row, after, s, screen);
+  std::int64_t col = helpers::DrawText(x + 1, row, "> ", s, screen);
+  col = helpers::DrawText(col, row, line.substr(0, at), s, screen);
+  col = helpers::DrawText(col, row, under, s.Reverse(active), screen);
+  helpers::DrawText(col, row, after, s, screen);
 }
 
 }  // namespace widgets

@@ -4,19 +4,22 @@
 #include <string>
 
 #include "widgets/helpers/cell_helpers.h"
-#include "widgets/helpers/utf8.h"
+#include "widgets/helpers/detail/saturating.h"
 
 namespace widgets::helpers {
 
 namespace {
 
+using detail::AddSat;
+using detail::SubSat;
+
 // Right, bottom and left edges, then the corners NW, NE, SW, SE: the part of
 // a box that a title does not touch.
 void SidesAndCorners(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                      const BorderSet& b, CellStyle s, TermScreen& screen) {
-  Fill(x2, y1 + 1, x2, y2 - 1, b[BRD_E], s, screen);
-  Fill(x1 + 1, y2, x2 - 1, y2, b[BRD_S], s, screen);
-  Fill(x1, y1 + 1, x1, y2 - 1, b[BRD_W], s, screen);
+  Fill(x2, AddSat(y1, 1), x2, SubSat(y2, 1), b[BRD_E], s, screen);
+  Fill(AddSat(x1, 1), y2, SubSat(x2, 1), y2, b[BRD_S], s, screen);
+  Fill(x1, AddSat(y1, 1), x1, SubSat(y2, 1), b[BRD_W], s, screen);
   screen.WriteCell(x1, y1, b[BRD_NW], s);
   screen.WriteCell(x2, y1, b[BRD_NE], s);
   screen.WriteCell(x1, y2, b[BRD_SW], s);
@@ -25,7 +28,7 @@ void SidesAndCorners(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int
 
 void ClearInside(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, CellStyle s,
                  TermScreen& screen) {
-  Fill(x1 + 1, y1 + 1, x2 - 1, y2 - 1, U' ', s, screen);
+  Fill(AddSat(x1, 1), AddSat(y1, 1), SubSat(x2, 1), SubSat(y2, 1), U' ', s, screen);
 }
 
 // The title as it fits the top edge: cut to room - 3 bytes plus "..." when
@@ -34,7 +37,7 @@ void ClearInside(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t
 std::string FitTitle(std::string_view ttl, std::int64_t room) {
   const auto length = static_cast<std::int64_t>(ttl.size());
   if (length <= room) return std::string(ttl);
-  if (room - 3 > 0) return std::string(ttl.substr(0, static_cast<std::size_t>(room - 3))) + "...";
+  if (room > 3) return std::string(ttl.substr(0, static_cast<std::size_t>(room - 3))) + "...";
   return std::string(ttl.substr(0, static_cast<std::size_t>(std::max<std::int64_t>(room, 0))));
 }
 
@@ -49,7 +52,7 @@ BorderSet ValidateBorder(std::span<const char32_t> border) {
 void Border(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
             std::span<const char32_t> border, CellStyle s, TermScreen& screen) {
   const BorderSet b = ValidateBorder(border);
-  Fill(x1 + 1, y1, x2 - 1, y1, b[BRD_N], s, screen);
+  Fill(AddSat(x1, 1), y1, SubSat(x2, 1), y1, b[BRD_N], s, screen);
   SidesAndCorners(x1, y1, x2, y2, b, s, screen);
 }
 
@@ -67,13 +70,11 @@ void TitledBorder(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_
     return;
   }
   const BorderSet b = ValidateBorder(border);
-  const std::string title = FitTitle(ttl, x2 - x1 - 2);
-  DrawText(x1 + 1, y1, title, s, screen);
-  const auto drawn = static_cast<std::int64_t>(CountChars(title));
+  const std::string title = FitTitle(ttl, SubSat(SubSat(x2, x1), 2));
   // The edge resumes after the title and only ever runs forwards, so that the
   // top row stays between the corners however narrow the box.
-  const std::int64_t from = x1 + 1 + drawn;
-  if (from <= x2 - 1) Fill(from, y1, x2 - 1, y1, b[BRD_N], s, screen);
+  const std::int64_t from = DrawText(AddSat(x1, 1), y1, title, s, screen);
+  if (from <= SubSat(x2, 1)) Fill(from, y1, SubSat(x2, 1), y1, b[BRD_N], s, screen);
   SidesAndCorners(x1, y1, x2, y2, b, s, screen);
 }
 

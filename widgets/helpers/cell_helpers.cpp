@@ -21,12 +21,18 @@ void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, ch
   }
 }
 
-void DrawText(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style,
-              TermScreen& screen) {
+std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style,
+                      TermScreen& screen) {
+  // Only the cells up to the grid's right edge are visited, so a long text
+  // costs what shows; `col` stays below the width, so it cannot overflow.
+  const auto [width, height] = screen.Dimensions();
+  const bool onGrid = y >= 0 && y < height;
   std::int64_t col = x;
-  for (std::size_t pos = 0; pos < text.size(); ++col) {
-    screen.WriteCell(col, y, DecodeUtf8(text, pos), style);
+  for (std::size_t pos = 0; pos < text.size() && col < width; ++col) {
+    const char32_t ch = DecodeUtf8(text, pos);
+    if (onGrid && col >= 0) screen.WriteCell(col, y, ch, style);
   }
+  return col;
 }
 
 }  // namespace widgets::helpers

@@ -17,8 +17,10 @@ void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, ch
           CellStyle style, TermScreen& screen);
 
 /// Writes the characters of `text` into consecutive cells of row y from
-/// column x, one cell per character.
-void DrawText(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style,
-              TermScreen& screen);
+/// column x, one cell per character. Gives the column after the text; a text
+/// that reaches the grid's right edge is neither drawn nor measured past it,
+/// and then gives a column at or beyond the edge.
+std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style,
+                      TermScreen& screen);
 
 }  // namespace widgets::helpers
