@@ -1,7 +1,7 @@
 # Thin wrapper over CMake presets; see README.md.
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test bench build build-asan clean docs build-fuzz fuzz fuzz-smoke
+.PHONY: demo test bench build build-asan build-tsan clean docs build-fuzz fuzz fuzz-smoke
 
 build:
 	cmake --preset default >/dev/null
@@ -11,12 +11,18 @@ build-asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
+# The tests with threads, under ThreadSanitizer (tests/CMakeLists.txt names them).
+build-tsan:
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+
 demo: build
 	@if [ -x build/example/demo ]; then ./build/example/demo; else ./build/tests/surface_probe; fi
 
-test: build build-asan
+test: build build-asan build-tsan
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	ctest --test-dir build-asan -L unit --output-on-failure -j $(JOBS)
+	ctest --test-dir build-tsan -L unit --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz-smoke
 
 # Benchmarks in a tree of their own (build-bench, RelWithDebInfo like make
@@ -49,4 +55,4 @@ fuzz-smoke: build-fuzz
 	fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SMOKE_SECONDS)
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz

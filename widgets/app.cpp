@@ -1,0 +1,230 @@
+#include "widgets/app.h"
+
+#include <algorithm>
+#include <variant>
+
+namespace widgets {
+
+namespace {
+
+bool QuitOnCtrlC(App& app, const KeyEvent& key) {
+  if (key.key != KeyCtrlC) return false;
+  app.Quit(0);
+  return true;
+}
+
+}  // namespace
+
+App::App(std::unique_ptr<TermScreen> surface)
+    : surface_(std::move(surface)),
+      keyFilter_([this](KeyEvent& key) { return QuitOnCtrlC(*this, key); }) {}
+
+App::~App() = default;
+
+// ---- the loop ----
+
+int App::Run(Widget& root) {
+  try {
+    SetRoot(root);
+    while (Running()) pass(true);
+  } catch (...) {
+    giveBack();
+    throw;
+  }
+  surface_->End();
+  std::lock_guard lock(mutex_);
+  return status_;
+}
+
+bool App::Step() {
+  try {
+    pass(false);
+  } catch (...) {
+    giveBack();
+    throw;
+  }
+  return Running();
+}
+
+void App::giveBack() {
+  quit_.store(true, std::memory_order_release);
+  surface_->End();
+}
+
+// Input that is already waiting is all taken before the frame, so that a
+// burst costs one frame; then the tasks posted so far, then the due timers.
+void App::pass(bool wait) {
+  if (wait && !frameDue_) waitForEvent();
+  while (Running() && surface_->EventPending()) handleEvent(surface_->NextEvent());
+  if (Running()) runPosted();
+  if (Running()) runDueTimers();
+  if (Running() && frameDue_ && root_ != nullptr) drawFrame();
+}
+
+// The surface waits in real time; a test clock's deadline is turned into one.
+void App::waitForEvent() {
+  if (schedule_.empty()) {
+    handleEvent(surface_->NextEventUntil(TimePoint::max()));
+    return;
+  }
+  const auto left = schedule_.begin()->first - Now();
+  handleEvent(surface_->NextEventUntil(Clock::now() + left));
+}
+
+// Any key, size or time event counts as a change; the wake-ups of Post and
+// Quit (OtherEvent) and a wait that timed out do not.
+void App::handleEvent(Event ev) {
+  if (auto* key = std::get_if<KeyEvent>(&ev)) {
+    frameDue_ = true;
+    if (keyFilter_ && keyFilter_(*key)) return;
+    if (root_ != nullptr) root_->HandleKey(*key);
+  } else if (const auto* size = std::get_if<SizeEvent>(&ev)) {
+    frameDue_ = true;
+    surface_->Resync();
+    if (root_ != nullptr) root_->HandleResize(*size);
+  } else if (const auto* time = std::get_if<TimeEvent>(&ev)) {
+    frameDue_ = true;
+    if (root_ != nullptr) root_->HandleTime(*time);
+  }
+}
+
+void App::drawFrame() {
+  frameDue_ = false;
+  surface_->ClearCells();
+  root_->Draw(*surface_);
+  surface_->Present();
+}
+
+void App::SetRoot(Widget& root) {
+  root_ = &root;
+  const auto [width, height] = surface_->Dimensions();
+  root.HandleResize(NewSizeEvent(width, height));
+  frameDue_ = true;
+}
+
+void App::SetKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
+
+// ---- posting and quitting, from any thread ----
+
+void App::Quit(int status) {
+  {
+    std::lock_guard lock(mutex_);
+    if (Running()) status_ = status;
+    quit_.store(true, std::memory_order_release);
+  }
+  surface_->PostEvent(OtherEvent{Clock::now()});
+}
+
+// One wake-up is enough for all the tasks posted until the loop takes them.
+void App::Post(Task task) {
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(task));
+    wake = !std::exchange(wakePosted_, true);
+  }
+  if (wake) surface_->PostEvent(OtherEvent{Clock::now()});
+}
+
+// Tasks posted while these run wait for the next pass, which comes at once.
+void App::runPosted() {
+  std::vector<Task> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(posted_);
+    wakePosted_ = false;
+  }
+  for (Task& task : batch) {
+    if (!Running()) return;
+    frameDue_ = true;
+    if (task) task();
+  }
+}
+
+// ---- timers ----
+
+TimePoint App::Now() const { return clock_ ? clock_() : Clock::now(); }
+
+void App::SetClock(TimeSource source) { clock_ = std::move(source); }
+
+TimerId App::After(std::chrono::milliseconds delay, Task task) {
+  const TimePoint now = Now();
+  return schedule(now, now + std::max(delay, std::chrono::milliseconds(0)),
+                  std::chrono::milliseconds(0), std::move(task));
+}
+
+TimerId App::Every(std::chrono::milliseconds period, Task task) {
+  period = std::max(period, std::chrono::milliseconds(1));
+  const TimePoint now = Now();
+  return schedule(now, now + period, period, std::move(task));
+}
+
+TimerId App::schedule(TimePoint start, TimePoint due, std::chrono::milliseconds period, Task task) {
+  const std::uint64_t id = ++lastTimerId_;
+  timers_.emplace(id, Timer{start, due, period, std::move(task)});
+  schedule_.emplace(due, id);
+  return TimerId{id};
+}
+
+void App::Cancel(TimerId id) {
+  const auto it = timers_.find(id.value);
+  if (it == timers_.end()) return;
+  schedule_.erase({it->second.due, id.value});
+  timers_.erase(it);
+}
+
+void App::SetTick(std::chrono::milliseconds period) {
+  Cancel(tick_);
+  tick_ = {};
+  if (period <= std::chrono::milliseconds(0)) return;
+  tick_ = Every(period, [this] {
+    if (root_ != nullptr) root_->HandleTime(TimeEvent{Now()});
+  });
+}
+
+// The timers due now run in the order of their due times (then of their
+// making); those made or rescheduled meanwhile wait for the next pass, so
+// that a timer cannot keep a pass going for ever.
+void App::runDueTimers() {
+  const TimePoint now = Now();
+  std::vector<std::uint64_t> due;
+  for (const auto& [when, id] : schedule_) {
+    if (when > now) break;
+    due.push_back(id);
+  }
+  for (const std::uint64_t id : due) {
+    if (!Running()) return;
+    fire(id, now);
+  }
+}
+
+// A periodic timer moves on to its first tick after now before its task runs,
+// so that the task may cancel it; the task is a copy, so that cancelling does
+// not destroy the function while it runs.
+void App::fire(std::uint64_t id, TimePoint now) {
+  const auto it = timers_.find(id);
+  if (it == timers_.end()) return;  // cancelled by a task that ran before it
+  Timer& timer = it->second;
+  schedule_.erase({timer.due, id});
+  frameDue_ = true;
+  if (timer.period.count() == 0) {
+    Task task = std::move(timer.task);
+    timers_.erase(it);
+    if (task) task();
+    return;
+  }
+  const auto ticks = (now - timer.start) / timer.period + 1;
+  timer.due = timer.start + ticks * timer.period;
+  schedule_.emplace(timer.due, id);
+  Task task = timer.task;
+  if (task) task();
+}
+
+OpenAppResult OpenApp() {
+  auto [screen, error] = OpenTermScreen();
+  if (!error) error = screen->Begin();
+  if (error) return {nullptr, error};
+  return {std::make_unique<App>(std::move(screen)), std::nullopt};
+}
+
+}  // namespace widgets
