@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "widgets/export.h"
 #include "widgets/term/events.h"
 
 /// @file
@@ -13,7 +14,7 @@ class Widget;
 class TermScreen;
 
 /// A cell position (column X, row Y) or a size (width X, height Y).
-struct Coord {
+struct WIDGETS_API Coord {
   std::int64_t X = 0;  ///< Column, or width.
   std::int64_t Y = 0;  ///< Row, or height.
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "widgets/export.h"
 #include "widgets/term/events.h"
 
 /// @file
@@ -15,7 +16,7 @@ using KeyHandler = std::function<bool(KeyEvent&)>;
 
 /// A widget's key bindings: named and control keys by code, character keys by
 /// the typed character. One handler per key; registering again replaces it.
-struct KeyMap {
+struct WIDGETS_API KeyMap {
   std::unordered_map<KeyCode, KeyHandler> Keys;    ///< Handlers of named and control keys.
   std::unordered_map<char32_t, KeyHandler> Runes;  ///< Handlers of typed characters.
 
@@ -38,6 +39,6 @@ struct KeyMap {
 };
 
 /// A key map whose Keys is `keys` and whose Runes is empty.
-KeyMap NewKeyMap(std::unordered_map<KeyCode, KeyHandler> keys);
+WIDGETS_API KeyMap NewKeyMap(std::unordered_map<KeyCode, KeyHandler> keys);
 
 }  // namespace widgets

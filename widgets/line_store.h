@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "widgets/export.h"
+
 /// @file
 /// LineStore: the console's log, an append-only list of text lines.
 
@@ -17,7 +19,7 @@ namespace widgets {
 /// A long log thus costs its bytes plus about four bytes a line, and growing it
 /// never copies more than the last block: there is no buffer of the whole log
 /// whose doubling would leave up to half of it unused.
-class LineStore {
+class WIDGETS_API LineStore {
  public:
   /// Adds a line at the end.
   void Append(std::string_view line);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "widgets/export.h"
 #include "widgets/helpers/format.h"
 
 /// @file
@@ -24,7 +25,7 @@ void LogTo(const LogFunc& logger, std::string_view format, const Args&... args) 
 
 /// A widget's trace output: where its trace lines go and how it writes them.
 /// Widgets that trace what they do derive from it beside WidgetBase.
-class Loggable {
+class WIDGETS_API Loggable {
  public:
   /// Sets where trace lines go; an empty logger drops them.
   void SetLogger(LogFunc newLogger) { logger = std::move(newLogger); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "widgets/export.h"
 #include "widgets/widget.h"
 
 /// @file
@@ -19,7 +20,7 @@ namespace widgets {
 ///   h == 2:  ╭Ok╮ over ╰──╯
 ///   else:    a three-row box, or ╬ / [] when one or two columns wide
 /// ~~~
-class Button : public WidgetBase {
+class WIDGETS_API Button : public WidgetBase {
  public:
   /// Stores id and style; visible and tabbable, with an action that gives false.
   void Init(std::string_view newId, CellStyle newStyle) override;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "widgets/export.h"
 #include "widgets/helpers/format.h"
 #include "widgets/keymap.h"
 #include "widgets/line_store.h"
@@ -37,7 +38,7 @@ using cliGuess = std::function<std::string(std::span<const std::string> args)>;
 /// before it; Left and Right move it; Ctrl-U deletes up to it; Up and Down walk
 /// the history; Tab completes a command name; Enter runs the line; PgUp and
 /// PgDn page the log; Esc gives the focus up.
-class Cli : public WidgetBase {
+class WIDGETS_API Cli : public WidgetBase {
  public:
   /// Stores id and style; visible and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;

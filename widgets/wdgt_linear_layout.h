@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "widgets/export.h"
 #include "widgets/log_func.h"
 #include "widgets/widget.h"
 
@@ -23,7 +24,7 @@ enum LinearLayoutOrient : int {
 
 /// Where a child smaller than its share sits in it. Two groups, each read as a
 /// whole value under its mask (the centre of a group is the sum of its ends).
-struct LayoutFlag {
+struct WIDGETS_API LayoutFlag {
   std::int64_t bits = 0;  ///< Both groups: horizontal in bits 0-1, vertical in bits 2-3.
 
   /// The horizontal group alone.
@@ -69,7 +70,7 @@ inline constexpr LayoutFlag LFDefault = LFAlignHCenter | LFAlignVCenter;
 /// the focus on between nested layouts. Changes to the children, weights and
 /// flags take effect at the next HandleResize. Its routing trace lines
 /// ("LL: ...") go to the logger set with SetLogger.
-class LinearLayout : public WidgetBase, public Loggable {
+class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
  public:
   /// Stores id and style; visible and tabbable, a column without children.
   void Init(std::string_view newId, CellStyle newStyle) override;

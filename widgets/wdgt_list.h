@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "widgets/export.h"
 #include "widgets/helpers/borders.h"
 #include "widgets/keymap.h"
 #include "widgets/log_func.h"
@@ -25,7 +26,7 @@ namespace widgets {
 /// Items start at (x + 1, y + 1) and are all drawn: the list does not scroll.
 /// With a border set, a box is drawn from (x, y) to (x + w, y + h) inclusive.
 /// The list draws dim while it does not have the focus.
-class List : public WidgetBase, public Loggable {
+class WIDGETS_API List : public WidgetBase, public Loggable {
  public:
   /// Called with the cursor's index and the item's text; true when handled.
   using SelectFunc = std::function<bool(std::int64_t index, std::string_view text)>;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "widgets/export.h"
 #include "widgets/keymap.h"
 #include "widgets/wdgt_menu_item.h"
 #include "widgets/widget.h"
@@ -24,7 +25,7 @@ enum MenuType : int {
 /// the cursor is active and sees every key before the menu itself does. The
 /// arrows of its direction move the cursor, wrapping around; Enter runs the
 /// menu's own action when no entry took it. The caption may be empty.
-class Menu : public MenuNode {
+class WIDGETS_API Menu : public MenuNode {
  public:
   /// Stores id and style; visible and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;

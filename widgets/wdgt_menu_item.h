@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "widgets/export.h"
 #include "widgets/keymap.h"
 #include "widgets/widget.h"
 
@@ -33,7 +34,7 @@ MenuItemList MakeMenuItems(std::unique_ptr<Items>... items) {
 /// What a menu and each of its entries hold alike: a caption, the action Enter
 /// runs, the owned entries below it with a cursor over them, and whether the
 /// entries are shown.
-class MenuNode : public WidgetBase {
+class WIDGETS_API MenuNode : public WidgetBase {
  public:
   /// Drops the entries, which it owns.
   ~MenuNode() override;
@@ -76,7 +77,7 @@ class MenuNode : public WidgetBase {
 /// cursor over its sub-items; Up and Down move it, skipping disabled sub-items;
 /// Enter runs the action or, when none is set, travels on to the sub-item
 /// under the cursor.
-class MenuItem : public MenuNode {
+class WIDGETS_API MenuItem : public MenuNode {
  public:
   /// Stores id and style; visible and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "widgets/export.h"
 #include "widgets/log_func.h"
 #include "widgets/wdgt_menu.h"
 #include "widgets/widget.h"
@@ -16,7 +17,7 @@ namespace widgets {
 /// A one-row menu bar over one child. Esc hands the keyboard to the bar and
 /// back; while the bar has it, the child sees no key. The layout owns its bar
 /// and holds the child by address.
-class TopMenuLayout : public WidgetBase, public Loggable {
+class WIDGETS_API TopMenuLayout : public WidgetBase, public Loggable {
  public:
   /// Stores id and style and makes the bar: id "<id>.mainmenu", closed, not tabbable.
   void Init(std::string_view newId, CellStyle newStyle) override;

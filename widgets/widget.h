@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "widgets/coord.h"
+#include "widgets/export.h"
 #include "widgets/term/cell_style.h"
 #include "widgets/term/events.h"
 #include "widgets/term/term_screen.h"
@@ -24,7 +25,7 @@ using Action = std::function<bool()>;
 
 /// The contract of every widget and layout. Positions are relative to the
 /// container; during Draw they are absolute (see Coord::DrawOffset).
-class Widget {
+class WIDGETS_API Widget {
  public:
   Widget() = default;
   /// Not copyable: widgets are bound into their own key maps and into their
@@ -93,7 +94,7 @@ class Widget {
 
 /// The state every widget shares and its plain accessors. Concrete widgets
 /// derive from it and override what their behaviour changes.
-class WidgetBase : public Widget {
+class WIDGETS_API WidgetBase : public Widget {
  public:
   bool Active() const override { return active; }
   bool Focusable() const override { return focusable; }

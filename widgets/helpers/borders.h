@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "widgets/export.h"
 #include "widgets/term/cell_style.h"
 #include "widgets/term/term_screen.h"
 
@@ -46,21 +47,22 @@ inline constexpr std::array<char32_t, BRD_SLOTS> BRD_CSIMPLE = {
     U'─', U'╮', U'│', U'╯', U'─', U'╰', U'│', U'╭', U'├', U'─', U'┤', U'┬', U'│', U'┴', U'┼'};
 
 /// A copy of `border` with spaces appended up to 15 entries.
-BorderSet ValidateBorder(std::span<const char32_t> border);
+WIDGETS_API BorderSet ValidateBorder(std::span<const char32_t> border);
 
 /// The outline of the box with corners (x1, y1) and (x2, y2), both included.
-void Border(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-            std::span<const char32_t> border, CellStyle s, TermScreen& screen);
+WIDGETS_API void Border(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                        std::span<const char32_t> border, CellStyle s, TermScreen& screen);
 /// Border, then the inside cleared with spaces.
-void BorderFilled(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                  std::span<const char32_t> border, CellStyle s, TermScreen& screen);
+WIDGETS_API void BorderFilled(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                              std::span<const char32_t> border, CellStyle s, TermScreen& screen);
 /// The outline with `ttl` set into the top edge, cut with "..." when too long.
-void TitledBorder(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                  std::string_view ttl, std::span<const char32_t> border, CellStyle s,
-                  TermScreen& screen);
+WIDGETS_API void TitledBorder(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                              std::string_view ttl, std::span<const char32_t> border, CellStyle s,
+                              TermScreen& screen);
 /// TitledBorder, then the inside cleared with spaces.
-void TitledBorderFilled(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                        std::string_view ttl, std::span<const char32_t> border, CellStyle s,
-                        TermScreen& screen);
+WIDGETS_API void TitledBorderFilled(std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                                    std::int64_t y2, std::string_view ttl,
+                                    std::span<const char32_t> border, CellStyle s,
+                                    TermScreen& screen);
 
 }  // namespace widgets::helpers

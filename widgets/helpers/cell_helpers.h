@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "widgets/export.h"
 #include "widgets/term/cell_style.h"
 #include "widgets/term/term_screen.h"
 
@@ -13,14 +14,14 @@ namespace widgets::helpers {
 
 /// Puts `r` into every cell between the two corners, both included; the
 /// corners may come in either order.
-void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, char32_t r,
-          CellStyle style, TermScreen& screen);
+WIDGETS_API void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                      char32_t r, CellStyle style, TermScreen& screen);
 
 /// Writes the characters of `text` into consecutive cells of row y from
 /// column x, one cell per character. Gives the column after the text; a text
 /// that reaches the grid's right edge is neither drawn nor measured past it,
 /// and then gives a column at or beyond the edge.
-std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style,
-                      TermScreen& screen);
+WIDGETS_API std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text,
+                                  CellStyle style, TermScreen& screen);
 
 }  // namespace widgets::helpers

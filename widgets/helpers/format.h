@@ -10,6 +10,8 @@
 #include <utility>
 #include <variant>
 
+#include "widgets/export.h"
+
 /// @file
 /// The printf-style formatter behind LogFunc: type-safe, never throws.
 
@@ -20,7 +22,7 @@ namespace widgets::helpers {
 /// from so that a verb that does not fit can be reported instead of guessed.
 /// Text arguments are viewed, not copied: a FormatArg lives only as long as
 /// the call that formats it.
-class FormatArg {
+class WIDGETS_API FormatArg {
  public:
   /// A pointer argument, formatted by %p.
   struct Pointer {
@@ -80,7 +82,7 @@ using FormatArgs = std::span<const FormatArg>;
 /// text: "%!d(string=abc)" for a verb that does not fit its argument,
 /// "%!s(MISSING)" for a missing argument, "%!(EXTRA int=3)" for extra ones,
 /// "%!z(BADVERB)"-style for an unknown verb and "%!(NOVERB)" for a lone '%'.
-std::string Sprintf(std::string_view format, FormatArgs args) noexcept;
+WIDGETS_API std::string Sprintf(std::string_view format, FormatArgs args) noexcept;
 
 /// Calls `f` with `args` collected into FormatArgs, which live for that call.
 template <class F, class... Args>

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "widgets/export.h"
+
 /// @file
 /// CellStyle: colours and attributes of a cell.
 
@@ -21,7 +23,7 @@ inline constexpr AttrMask AttrItalic = 1 << 3;   ///< Italic.
 
 /// The display style of one cell. A value: every setter gives a new style and
 /// leaves the rest as it was.
-struct CellStyle {
+struct WIDGETS_API CellStyle {
   Color fg = ColorDefault;    ///< Foreground colour.
   Color bg = ColorDefault;    ///< Background colour.
   AttrMask attrs = AttrNone;  ///< Attribute bits (AttrBold, ...).

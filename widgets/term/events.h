@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "widgets/export.h"
 #include "widgets/term/keys.h"
 
 /// @file
@@ -18,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
 
 /// One key press.
-struct KeyEvent {
+struct WIDGETS_API KeyEvent {
   TimePoint time{};      ///< When the key arrived.
   KeyMod mod = ModNone;  ///< The modifiers held.
   KeyCode key = 0;       ///< The key's code; KeyRune for a typed character.
@@ -29,26 +30,26 @@ struct KeyEvent {
 };
 
 /// A key event stamped with the current time.
-KeyEvent NewKeyEvent(KeyCode key, char32_t ch, KeyMod mod);
+WIDGETS_API KeyEvent NewKeyEvent(KeyCode key, char32_t ch, KeyMod mod);
 
 /// The terminal's size in cells.
-struct SizeEvent {
+struct WIDGETS_API SizeEvent {
   TimePoint time{};         ///< When the size changed.
   std::int64_t width = 0;   ///< Columns.
   std::int64_t height = 0;  ///< Rows.
 };
 
 /// A size event stamped with the current time.
-SizeEvent NewSizeEvent(std::int64_t width, std::int64_t height);
+WIDGETS_API SizeEvent NewSizeEvent(std::int64_t width, std::int64_t height);
 
 /// An event that carries only a point in time.
-struct TimeEvent {
+struct WIDGETS_API TimeEvent {
   TimePoint time{};  ///< The point in time.
 };
 
 /// An event of a kind the widgets do not handle (for instance the surface
 /// reporting that its input has closed).
-struct OtherEvent {
+struct WIDGETS_API OtherEvent {
   TimePoint time{};  ///< When it happened.
 };
 

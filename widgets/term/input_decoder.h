@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "widgets/export.h"
 #include "widgets/term/events.h"
 
 /// @file
@@ -17,7 +18,7 @@
 namespace widgets {
 
 /// One key sequence a terminal sends, and the key it stands for.
-struct KeySequence {
+struct WIDGETS_API KeySequence {
   std::string bytes;     ///< What the terminal sends.
   KeyCode key = 0;       ///< The key it stands for.
   KeyMod mod = ModNone;  ///< The modifiers it carries.
@@ -34,7 +35,7 @@ using CapabilityLookup = std::function<const char*(const char* name)>;
 /// modified base key (on xterm-style terminals kf13 is Shift+F1, kf25 Ctrl+F1,
 /// ...); the others stay F13 and up. Only multi-byte sequences that begin with
 /// Esc are kept: single bytes already decode to the right key by themselves.
-std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLookup& lookup);
+WIDGETS_API std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLookup& lookup);
 
 /// Turns the bytes a terminal sends into key events. It needs no terminal: it
 /// is fed raw input bytes and told when the input has paused long enough that
@@ -53,7 +54,7 @@ std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLookup& lookup
 /// that is not valid UTF-8 (or not ASCII, when the decoder is told the input
 /// is ASCII) gives U+FFFD; nothing after them is lost. The bytes held back
 /// while a sequence is unfinished are bounded by kMaxPending.
-class InputDecoder {
+class WIDGETS_API InputDecoder {
  public:
   /// The longest unfinished input the decoder holds back.
   static constexpr std::size_t kMaxPending = 64;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "widgets/export.h"
 #include "widgets/term/keys.h"
 
 /// @file
@@ -12,6 +13,6 @@ namespace widgets {
 
 /// The name of a named or control key ("Enter", "Ctrl-A", "F12"), or nothing
 /// for the character key and codes without a name.
-std::optional<std::string_view> KeyName(KeyCode key);
+WIDGETS_API std::optional<std::string_view> KeyName(KeyCode key);
 
 }  // namespace widgets

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "widgets/export.h"
 #include "widgets/term/term_screen.h"
 
 /// @file
@@ -16,7 +17,7 @@
 namespace widgets {
 
 /// One cell of a surface: a character and its style.
-struct Cell {
+struct WIDGETS_API Cell {
   char32_t ch = U' ';  ///< The character shown.
   CellStyle style{};   ///< Its style.
   /// Equal when character and style are.
@@ -28,7 +29,7 @@ struct Cell {
 /// never waits: with an empty queue it gives no event. NextEventUntil waits
 /// for a PostEvent from another thread until its deadline. The event queue is
 /// safe to use from any thread; the grid belongs to the drawing thread.
-class MemoryScreen : public TermScreen {
+class WIDGETS_API MemoryScreen : public TermScreen {
  public:
   /// A grid of `width` by `height` blank cells in the default style.
   MemoryScreen(std::int64_t width, std::int64_t height);

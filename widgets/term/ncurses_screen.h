@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "widgets/export.h"
 #include "widgets/term/term_screen.h"
 
 /// @file
@@ -52,7 +53,7 @@ namespace widgets {
 /// same as a hang-up normally does. Should the program ignore or handle SIGHUP,
 /// NextEvent gives another OtherEvent and from then on blocks (without using
 /// the processor), giving an OtherEvent each time a signal interrupts it.
-class NcursesScreen final : public TermScreen {
+class WIDGETS_API NcursesScreen final : public TermScreen {
  public:
   /// How long a lone Esc (or the start of a sequence) waits for more input.
   static constexpr int kEscDelayMs = 25;

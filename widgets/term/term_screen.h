@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "widgets/export.h"
 #include "widgets/term/cell_style.h"
 #include "widgets/term/events.h"
 
@@ -15,13 +16,13 @@
 namespace widgets {
 
 /// An error the user can read, from opening or beginning a surface.
-struct ScreenError {
+struct WIDGETS_API ScreenError {
   std::string text;  ///< What went wrong, in words for the user.
 };
 
 /// A grid of styled cells shown on a terminal, plus a queue of input events.
 /// Widgets receive it only as the argument of Draw.
-class TermScreen {
+class WIDGETS_API TermScreen {
  public:
   TermScreen() = default;
   TermScreen(const TermScreen&) = delete;
@@ -61,12 +62,12 @@ class TermScreen {
 };
 
 /// The result of OpenTermScreen: a surface, or the reason there is none.
-struct OpenResult {
+struct WIDGETS_API OpenResult {
   std::unique_ptr<TermScreen> screen;  ///< The surface; null when opening failed.
   std::optional<ScreenError> error;    ///< Why there is no surface; empty on success.
 };
 
 /// The terminal surface on the controlling terminal, described by $TERM.
-OpenResult OpenTermScreen();
+WIDGETS_API OpenResult OpenTermScreen();
 
 }  // namespace widgets

@@ -16,7 +16,7 @@ inline constexpr char32_t kReplacementChar = U'\uFFFD';
 
 /// One decoded character: its code point, the bytes it took, and whether
 /// those bytes were a well-formed UTF-8 sequence.
-struct Decoded {
+struct WIDGETS_API Decoded {
   char32_t cp;
   std::size_t length;
   bool valid;
