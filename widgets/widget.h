@@ -131,8 +131,10 @@ class WIDGETS_API WidgetBase : public Widget {
   std::int64_t WantH() const override { return h; }
   std::int64_t WantW() const override { return w; }
 
-  /// The style given at initialisation.
+  /// The style given at initialisation or by SetStyle.
   CellStyle Style() const { return style; }
+  /// Replaces the style given at initialisation; the next Draw uses it.
+  void SetStyle(CellStyle newStyle) { style = newStyle; }
 
  protected:
   /// Stores id and style; what a widget's Init does first.
@@ -142,7 +144,7 @@ class WIDGETS_API WidgetBase : public Widget {
   }
 
   std::string id;          ///< The id given at initialisation.
-  CellStyle style{};       ///< The style given at initialisation.
+  CellStyle style{};       ///< The style given at initialisation or by SetStyle.
   std::int64_t x = 0;      ///< Column, relative to the container.
   std::int64_t y = 0;      ///< Row, relative to the container.
   std::int64_t w = 0;      ///< Width in columns.

@@ -1,0 +1,30 @@
+#include "widgets/wdgt_checkbox.h"
+
+#include "widgets/detail/columns.h"
+#include "widgets/helpers/cell_helpers.h"
+
+namespace widgets {
+
+void Checkbox::Init(std::string_view newId, CellStyle newStyle) {
+  InitBase(newId, newStyle);
+  visible = focusable = tabbable = true;
+  keyMap = NewKeyMap({{KeyEnter, [this](KeyEvent&) { return toggle(); }}});
+  keyMap.AddRune(U' ', [this](KeyEvent&) { return toggle(); });
+}
+
+bool Checkbox::HandleKey(KeyEvent& ev) { return active && keyMap.Handle(ev); }
+
+bool Checkbox::toggle() {
+  checked = !checked;
+  // A copy, so that a callback replacing itself does not destroy what runs.
+  if (const ToggleFunc f = onToggle) f(checked);
+  return true;
+}
+
+void Checkbox::Draw(TermScreen& screen) {
+  if (!visible || h <= 0) return;
+  const std::string text = (checked ? "[x] " : "[ ] ") + label;
+  helpers::DrawText(x, y, detail::FitColumns(text, w), style.Bold(active), screen);
+}
+
+}  // namespace widgets

@@ -1,0 +1,182 @@
+#include "widgets/wdgt_dialog.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "widgets/helpers/borders.h"
+#include "widgets/term/unicode.h"
+
+namespace widgets {
+
+namespace {
+
+// A button shows as "[ label ]".
+std::int64_t ButtonWidth(const Button& b) { return unicode::TextWidth(b.Label()) + 4; }
+
+}  // namespace
+
+void Dialog::Init(std::string_view newId, CellStyle newStyle) {
+  InitBase(newId, newStyle);
+  visible = tabbable = true;
+  message->SetWrap(true);
+  initKeyMap();
+}
+
+void Dialog::initKeyMap() {
+  keyMap = NewKeyMap({
+      {KeyTab, [this](KeyEvent&) { return moveFocus(1, true); }},
+      {KeyBacktab, [this](KeyEvent&) { return moveFocus(-1, true); }},
+      {KeyRight, [this](KeyEvent&) { return moveFocus(1, false); }},
+      {KeyLeft, [this](KeyEvent&) { return moveFocus(-1, false); }},
+      {KeyEnter, [this](KeyEvent&) { return press(); }},
+      {KeyEsc,
+       [this](KeyEvent&) {
+         Close();
+         return true;
+       }},
+  });
+}
+
+void Dialog::AddButton(std::string_view label, Action action) {
+  auto button = NewButton(id + ".button", style);
+  button->SetLabel(label);
+  choices.push_back({std::move(button), std::move(action)});
+  updateFocus();
+}
+
+// ---- opening, closing and the focus ----
+
+void Dialog::Open() {
+  open = true;
+  focus = 0;
+  updateFocus();
+  if (child != nullptr) child->SetActive(false);
+}
+
+void Dialog::Close() {
+  open = false;
+  updateFocus();
+  if (child != nullptr) child->SetActive(active);
+}
+
+void Dialog::SetActive(bool a) {
+  active = a;
+  if (child != nullptr) child->SetActive(a && !open);
+}
+
+void Dialog::updateFocus() {
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    choices[i].button->SetActive(open && static_cast<std::int64_t>(i) == focus);
+  }
+}
+
+bool Dialog::moveFocus(std::int64_t by, bool wrap) {
+  const std::int64_t n = ButtonCount();
+  if (n == 0) return true;
+  const std::int64_t to = focus + by;
+  focus = wrap ? ((to % n) + n) % n : std::clamp<std::int64_t>(to, 0, n - 1);
+  updateFocus();
+  return true;
+}
+
+// Closed first, so that the action may open the dialog again.
+bool Dialog::press() {
+  if (focus >= ButtonCount()) return true;
+  const Action action = choices[static_cast<std::size_t>(focus)].action;
+  Close();
+  if (action) action();
+  return true;
+}
+
+// ---- keys and geometry ----
+
+bool Dialog::HandleKey(KeyEvent& ev) {
+  if (!open) return child != nullptr && child->HandleKey(ev);
+  keyMap.Handle(ev);
+  return true;
+}
+
+void Dialog::HandleResize(const SizeEvent& ev) {
+  w = ev.width;
+  h = ev.height;
+  if (child == nullptr) return;
+  child->SetPos({0, 0});
+  child->HandleResize(ev);
+}
+
+// ---- drawing ----
+
+void Dialog::Draw(TermScreen& screen) {
+  if (!visible) return;
+  if (child != nullptr) Coord{x, y}.DrawOffset(*child, screen);
+  if (open) drawBox(screen);
+}
+
+std::int64_t Dialog::buttonsWidth() const {
+  std::int64_t total = 0;
+  for (const Choice& c : choices) total += ButtonWidth(*c.button) + 1;
+  return std::max<std::int64_t>(total - 1, 0);
+}
+
+// The box is sized for its content, then cut to the part of the dialog's area
+// that lies in the grid, and centred there. Inside the border a column of
+// space on each side, when there is room for one.
+void Dialog::drawBox(TermScreen& screen) {
+  const auto [gridW, gridH] = screen.Dimensions();
+  const std::int64_t areaLeft = std::max<std::int64_t>(x, 0);
+  const std::int64_t areaTop = std::max<std::int64_t>(y, 0);
+  const std::int64_t areaW = std::min(x + w, gridW) - areaLeft;
+  const std::int64_t areaH = std::min(y + h, gridH) - areaTop;
+  if (areaW < 2 || areaH < 2) return;
+
+  std::int64_t textWidest = 0;
+  for (const std::string& line : message->Rows(std::numeric_limits<std::int64_t>::max())) {
+    textWidest = std::max(textWidest, unicode::TextWidth(line));
+  }
+  textWidest = std::min(textWidest, kTextColumns);
+  const std::int64_t content =
+      std::max({buttonsWidth(), unicode::TextWidth(title) + 2, textWidest, std::int64_t{1}});
+  const std::int64_t boxW = std::min(content + 4, areaW);
+  const std::int64_t pad = boxW >= 5 ? 2 : 1;
+  const std::int64_t textW = boxW - 2 * pad;
+  const auto lines = Text().empty() ? 0 : static_cast<std::int64_t>(message->Rows(textW).size());
+  const std::int64_t buttonRows = choices.empty() ? 0 : 1;
+  const std::int64_t gap = lines > 0 && buttonRows > 0 ? 1 : 0;
+  const std::int64_t boxH = std::min(2 + lines + gap + buttonRows, areaH);
+  const Box box{areaLeft + (areaW - boxW) / 2, areaTop + (areaH - boxH) / 2, boxW, boxH};
+
+  const std::int64_t right = box.left + box.width - 1;
+  const std::int64_t bottom = box.top + box.height - 1;
+  if (title.empty()) {
+    helpers::BorderFilled(box.left, box.top, right, bottom, helpers::BRD_CSIMPLE, style, screen);
+  } else {
+    helpers::TitledBorderFilled(box.left, box.top, right, bottom, title, helpers::BRD_CSIMPLE,
+                                style, screen);
+  }
+  const std::int64_t inside = box.height - 2;
+  const std::int64_t shownButtons = std::min(buttonRows, inside);
+  message->SetStyle(style);
+  message->SetPos({box.left + pad, box.top + 1});
+  message->SetSize({textW, std::min(lines, inside - shownButtons)});
+  message->Draw(screen);
+  if (shownButtons > 0) drawButtons(box.left + 1, bottom - 1, box.width - 2, screen);
+}
+
+// Centred in `room` columns, one space apart; a button without room for all
+// of it is cut, and those after it are left out.
+void Dialog::drawButtons(std::int64_t left, std::int64_t row, std::int64_t room,
+                         TermScreen& screen) {
+  const std::int64_t end = left + room;
+  std::int64_t col = left + std::max<std::int64_t>((room - buttonsWidth()) / 2, 0);
+  for (Choice& c : choices) {
+    const std::int64_t width = std::min(ButtonWidth(*c.button), end - col);
+    if (width <= 0) break;
+    c.button->SetStyle(style);
+    c.button->SetPos({col, row});
+    c.button->SetSize({width, 1});
+    c.button->Draw(screen);
+    col += width + 1;
+  }
+}
+
+}  // namespace widgets
