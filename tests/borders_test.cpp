@@ -189,9 +189,9 @@ TEST(TitledBorderTest, TitleInTheTopEdge) {
       {"abcd", 6, "┌abcd─┐"},
       // Four characters in five bytes: four cells, the edge from x1 + 5.
       {"éabc", 11, "┌éabc──────┐"},
-      // Fit and cut count bytes.
-      {"ééééé", 9, "┌éé...───┐"},
-      {"aéééé", 9, "┌aé\uFFFD...──┐"},
+      // Fit and cut count columns, and cut between characters.
+      {"ééééé", 9, "┌ééééé───┐"},
+      {"aéééééééé", 9, "┌aééé...─┐"},
   };
   for (const Case& c : cases) {
     Dotted screen(c.x2 + 1, 3);
@@ -249,10 +249,10 @@ TEST(TitledBorderTest, TooLongTitleInANarrowBoxStaysBetweenTheCorners) {
   }
 }
 
-TEST(TitledBorderTest, MultiByteTitleInANarrowBoxIsCutByBytes) {
+TEST(TitledBorderTest, MultiByteTitleInANarrowBoxIsCutBetweenCharacters) {
   Dotted screen(8, 3);
-  TitledBorder(0, 0, 5, 2, "ééé", BRD_SIMPLE, kStyle, screen);  // room 3
-  EXPECT_EQ(screen.Dump()[0], "┌é\uFFFD──┐..");
+  TitledBorder(0, 0, 5, 2, "éééé", BRD_SIMPLE, kStyle, screen);  // room 3
+  EXPECT_EQ(screen.Dump()[0], "┌ééé─┐..");
 }
 
 // Corners at the int64 limits are off the grid or cross all of it; drawing

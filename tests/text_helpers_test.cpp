@@ -42,8 +42,6 @@ TEST(CenterTest, PadsFrontFirstAndCutsBackFirst) {
       {"abc", 0, ""},
       {"a", 2, " a"},
       {"abcdefgh", 7, "abcdefg"},
-      // Lengths are bytes: 'é' is two of them.
-      {"é", 3, " é"},
   };
   for (const FitCase& c : cases) {
     EXPECT_EQ(Center(c.txt, c.width), c.want) << "'" << c.txt << "' at " << c.width;
@@ -58,8 +56,8 @@ TEST(CenterTest, NegativeWidthGivesEmptyText) {
 
 TEST(PadRTest, PadsButNeverCuts) {
   const FitCase cases[] = {
-      {"ab", 5, "ab   "}, {"abcdef", 3, "abcdef"}, {"", 2, "  "},  {"abc", 3, "abc"},
-      {"abc", 0, "abc"},  {"abc", -4, "abc"},      {"é", 3, "é "},
+      {"ab", 5, "ab   "}, {"abcdef", 3, "abcdef"}, {"", 2, "  "},
+      {"abc", 3, "abc"},  {"abc", 0, "abc"},       {"abc", -4, "abc"},
   };
   for (const FitCase& c : cases) {
     EXPECT_EQ(PadR(c.txt, c.width), c.want) << "'" << c.txt << "' at " << c.width;
@@ -149,6 +147,88 @@ TEST(WrapStringToSliceTest, SplitsAtEveryLineFeed) {
   EXPECT_EQ(WrapStringToSlice("\n", 5), (Lines{"", ""}));
   EXPECT_EQ(WrapStringToSlice("one two three", 7), (Lines{"one two", "three"}));
   EXPECT_EQ(WrapStringToSlice("hello world", 0), (Lines{"hello world"}));
+}
+
+// Beyond ASCII the helpers measure columns and keep characters whole: CJK
+// takes two columns, a combining mark none beyond its base, an emoji
+// sequence two, an invalid byte one (it shows as U+FFFD).
+TEST(CenterTest, MeasuresColumnsAndKeepsCharactersWhole) {
+  const FitCase cases[] = {
+      {"é", 3, " é "},
+      {"日本", 6, " 日本 "},
+      {"日本", 5, " 日本"},
+      // The front loses one column: half of 日, whose other half shows blank.
+      {"日本語", 4, " 本 "},
+      {"日本語x", 4, " 本 "},
+      {"日本語", 3, " 本"},
+      {"日本語", 2, "本"},
+      {"日本語", 1, " "},
+      {"e\u0301e\u0301", 3, " e\u0301e\u0301"},
+      {"ae\u0301c", 1, "e\u0301"},
+      {"\U0001F469\u200D\U0001F4BB", 4, " \U0001F469\u200D\U0001F4BB "},
+      {"\U0001F469\u200D\U0001F4BBab", 2, " a"},
+      {"\U0001F469\u200D\U0001F4BBab", 3, "\U0001F469\u200D\U0001F4BBa"},
+      {"a\xFF", 4, " a\xFF "},
+      {"\xFF\xFEz", 2, "\xFF\xFE"},
+  };
+  for (const FitCase& c : cases) {
+    EXPECT_EQ(Center(c.txt, c.width), c.want) << "'" << c.txt << "' at " << c.width;
+  }
+}
+
+TEST(PadRTest, MeasuresColumns) {
+  const FitCase cases[] = {
+      {"é", 3, "é  "},
+      {"日本", 5, "日本 "},
+      {"日本", 3, "日本"},
+      {"e\u0301", 2, "e\u0301 "},
+      {"\U0001F1EF\U0001F1F5", 3, "\U0001F1EF\U0001F1F5 "},
+      {"\xFF", 2, "\xFF "},
+  };
+  for (const FitCase& c : cases) {
+    EXPECT_EQ(PadR(c.txt, c.width), c.want) << "'" << c.txt << "' at " << c.width;
+  }
+}
+
+TEST(CutToWidthTest, WholeCharactersThatFit) {
+  const FitCase cases[] = {
+      {"abcdef", 3, "abc"},
+      {"ab", 5, "ab"},
+      {"abc", 0, ""},
+      {"abc", -1, ""},
+      {"日本語", 5, "日本"},
+      {"日本語", 1, ""},
+      {"cafe\u0301s", 4, "cafe\u0301"},
+      {"\U0001F469\u200D\U0001F4BBx", 1, ""},
+      {"a\xFF\xFE", 2, "a\xFF"},
+  };
+  for (const FitCase& c : cases) {
+    EXPECT_EQ(CutToWidth(c.txt, c.width), c.want) << "'" << c.txt << "' at " << c.width;
+  }
+}
+
+TEST(WrapTextTest, CountsColumnsAndNeverSplitsACharacter) {
+  const FitCase cases[] = {
+      {"日本 語", 4, "日本/語"},
+      {"日本 語", 7, "日本 語"},
+      {"日本 語", 6, "日本/語"},
+      {"日本語の文", 4, "日本語の文"},  // one word overflows, unsplit
+      {"ab 日本", 5, "ab/日本"},
+      {"cafe\u0301 cafe\u0301", 4, "cafe\u0301/cafe\u0301"},
+      {"cafe\u0301 cafe\u0301", 9, "cafe\u0301 cafe\u0301"},
+      {"\U0001F469\u200D\U0001F4BB \U0001F469\u200D\U0001F4BB", 4,
+       "\U0001F469\u200D\U0001F4BB/\U0001F469\u200D\U0001F4BB"},
+      // The ideographic space is white space two columns wide.
+      {"ab\u3000cd", 4, "ab/cd"},
+      {"ab\u3000cd", 6, "ab\u3000cd"},
+      // A space carrying a mark is part of a word.
+      {"ab \u0301cd", 3, "ab \u0301cd"},
+      {"a\xFF b", 2, "a\uFFFD/b"},
+  };
+  for (const FitCase& c : cases) {
+    EXPECT_EQ(WrapText(c.txt, c.width), Lf(c.want)) << "'" << c.txt << "' at " << c.width;
+  }
+  EXPECT_EQ(WrapStringToSlice("日本 語\n本", 4), (Lines{"日本", "語", "本"}));
 }
 
 TEST(DrawTextTest, OneCellPerCharacter) {

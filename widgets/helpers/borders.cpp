@@ -5,6 +5,8 @@
 
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/detail/saturating.h"
+#include "widgets/helpers/text_helpers.h"
+#include "widgets/term/unicode.h"
 
 namespace widgets::helpers {
 
@@ -12,6 +14,7 @@ namespace {
 
 using detail::AddSat;
 using detail::SubSat;
+using unicode::TextWidth;
 
 // Right, bottom and left edges, then the corners NW, NE, SW, SE: the part of
 // a box that a title does not touch.
@@ -31,14 +34,14 @@ void ClearInside(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t
   Fill(AddSat(x1, 1), AddSat(y1, 1), SubSat(x2, 1), SubSat(y2, 1), U' ', s, screen);
 }
 
-// The title as it fits the top edge: cut to room - 3 bytes plus "..." when
+// The title as it fits the top edge: cut to room - 3 columns plus "..." when
 // too long. Where even that does not fit (a box six columns wide or less) the
 // title is cut to the room itself, so that it never runs past the corner.
+// Cuts fall between characters.
 std::string FitTitle(std::string_view ttl, std::int64_t room) {
-  const auto length = static_cast<std::int64_t>(ttl.size());
-  if (length <= room) return std::string(ttl);
-  if (room > 3) return std::string(ttl.substr(0, static_cast<std::size_t>(room - 3))) + "...";
-  return std::string(ttl.substr(0, static_cast<std::size_t>(std::max<std::int64_t>(room, 0))));
+  if (TextWidth(ttl) <= room) return std::string(ttl);
+  if (room > 3) return std::string(CutToWidth(ttl, room - 3)) + "...";
+  return std::string(CutToWidth(ttl, room));
 }
 
 }  // namespace

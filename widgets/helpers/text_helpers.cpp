@@ -3,19 +3,66 @@
 #include <cstddef>
 
 #include "widgets/helpers/utf8.h"
+#include "widgets/term/unicode.h"
 
 namespace widgets::helpers {
 
+namespace {
+
+// The clusters of `txt` from byte `pos` that fit in `width` columns: the byte
+// where they end and the columns they take.
+struct Span {
+  std::size_t end;
+  std::int64_t columns;
+};
+
+Span ClustersWithin(std::string_view txt, std::size_t pos, std::int64_t width) {
+  std::int64_t columns = 0;
+  while (pos < txt.size()) {
+    const std::size_t end = unicode::NextClusterEnd(txt, pos);
+    const int cw = unicode::ClusterWidth(txt.substr(pos, end - pos));
+    if (columns + cw > width) break;
+    columns += cw;
+    pos = end;
+  }
+  return {pos, columns};
+}
+
+// Center's cut of a text wider than `width`: the front loses floor(excess /
+// 2) columns, the back the rest. A wide character that straddles either cut
+// is left out and its visible half shown as a space.
+std::string CutCentred(std::string_view txt, std::int64_t textWidth, std::int64_t width) {
+  const std::int64_t front = (textWidth - width) / 2;
+  std::size_t pos = 0;
+  std::int64_t skipped = 0;
+  while (skipped < front) {
+    const std::size_t end = unicode::NextClusterEnd(txt, pos);
+    skipped += unicode::ClusterWidth(txt.substr(pos, end - pos));
+    pos = end;
+  }
+  std::string out(static_cast<std::size_t>(skipped - front), ' ');
+  const std::int64_t room = width - static_cast<std::int64_t>(out.size());
+  const Span kept = ClustersWithin(txt, pos, room);
+  out.append(txt.substr(pos, kept.end - pos));
+  out.append(static_cast<std::size_t>(room - kept.columns), ' ');
+  return out;
+}
+
+}  // namespace
+
 std::string Center(std::string_view txt, std::int64_t width) {
   if (width <= 0) return {};
-  const auto target = static_cast<std::size_t>(width);
-  if (txt.size() >= target) {
-    // Cutting: the front loses floor(excess / 2) bytes, the back the rest.
-    const std::size_t front = (txt.size() - target) / 2;
-    return std::string(txt.substr(front, target));
+  const std::int64_t textWidth = unicode::TextWidth(txt);
+  if (textWidth > width) {
+    if (unicode::IsAscii(txt)) {
+      // The front loses floor(excess / 2) bytes, the back the rest.
+      return std::string(txt.substr(static_cast<std::size_t>((textWidth - width) / 2),
+                                    static_cast<std::size_t>(width)));
+    }
+    return CutCentred(txt, textWidth, width);
   }
   // Padding: the front gets ceil(missing / 2) spaces, the back the rest.
-  const std::size_t missing = target - txt.size();
+  const auto missing = static_cast<std::size_t>(width - textWidth);
   const std::size_t front = (missing + 1) / 2;
   std::string out(front, ' ');
   out += txt;
@@ -25,10 +72,16 @@ std::string Center(std::string_view txt, std::int64_t width) {
 
 std::string PadR(std::string_view txt, std::int64_t width) {
   std::string out(txt);
-  if (width > 0 && out.size() < static_cast<std::size_t>(width)) {
-    out.append(static_cast<std::size_t>(width) - out.size(), ' ');
-  }
+  if (width <= 0) return out;
+  const std::int64_t textWidth = unicode::TextWidth(txt);
+  if (textWidth < width) out.append(static_cast<std::size_t>(width - textWidth), ' ');
   return out;
+}
+
+std::string_view CutToWidth(std::string_view txt, std::int64_t width) {
+  if (width <= 0) return {};
+  if (unicode::IsAscii(txt)) return txt.substr(0, static_cast<std::size_t>(width));
+  return txt.substr(0, ClustersWithin(txt, 0, width).end);
 }
 
 namespace {
@@ -50,15 +103,15 @@ class Wrapper {
     current_ = 0;
   }
 
-  void Space(std::string_view bytes) {
+  void Space(std::string_view bytes, std::int64_t width) {
     if (space_.empty() || !word_.empty()) Flush();
     space_ += bytes;
-    ++spaceLen_;
+    spaceLen_ += width;
   }
 
-  void WordChar(std::string_view bytes) {
+  void WordChar(std::string_view bytes, std::int64_t width) {
     word_ += bytes;
-    ++wordLen_;
+    wordLen_ += width;
     if (current_ + spaceLen_ + wordLen_ > w_ && wordLen_ < w_) {
       buf_ += '\n';
       current_ = 0;
@@ -101,24 +154,25 @@ class Wrapper {
 
 }  // namespace
 
+// A cluster is white space or a line feed only when it is that one character
+// alone; anything else, also white space carrying a mark, belongs to a word.
 std::string WrapText(std::string_view txt, std::int64_t w) {
   Wrapper wrap(txt.size(), w);
   for (std::size_t pos = 0; pos < txt.size();) {
-    const std::size_t start = pos;
-    const char32_t c = DecodeUtf8(txt, pos);
-    // An invalid byte stands for U+FFFD, so it is written as that character.
-    std::string replacement;
-    std::string_view bytes = txt.substr(start, pos - start);
-    if (c == kReplacementChar && bytes != "\xEF\xBF\xBD") {
-      AppendUtf8(replacement, c);
-      bytes = replacement;
-    }
-    if (c == U'\n') {
+    const std::size_t end = unicode::NextClusterEnd(txt, pos);
+    const std::string_view cluster = txt.substr(pos, end - pos);
+    const unicode::Decoded first = unicode::DecodeUtf8(txt, pos);
+    pos = end;
+    const bool single = first.length == cluster.size();
+    if (single && first.cp == U'\n') {
       wrap.LineFeed();
-    } else if (IsWrapSpace(c)) {
-      wrap.Space(bytes);
+    } else if (single && IsWrapSpace(first.cp)) {
+      wrap.Space(cluster, unicode::ClusterWidth(cluster));
+    } else if (!first.valid) {
+      // An invalid byte stands for U+FFFD, so it is written as that character.
+      wrap.WordChar("\uFFFD", 1);
     } else {
-      wrap.WordChar(bytes);
+      wrap.WordChar(cluster, unicode::ClusterWidth(cluster));
     }
   }
   return wrap.Finish();
