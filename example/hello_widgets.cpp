@@ -1,17 +1,16 @@
 // A list, two buttons and a console that shows the layouts' trace lines.
 // Tab moves the focus, Ctrl-C ends the program.
+#include <widgets/app.h>
 #include <widgets/wdgt_button.h>
 #include <widgets/wdgt_cli.h>
 #include <widgets/wdgt_linear_layout.h>
 #include <widgets/wdgt_list.h>
 #include <cstdio>
-#include <variant>
 
 using namespace widgets;
 
 int main() {
-  auto [screen, error] = OpenTermScreen();
-  if (!error) error = screen->Begin();
+  auto [app, error] = OpenApp();
   if (error) {
     std::puts(error->text.c_str());
     return 1;
@@ -32,19 +31,6 @@ int main() {
   column->Add(console.get());
   row->SetLogger(console->Logger());
   column->SetLogger(console->Logger());
-  column->SetActive(true);  // the focus goes to the child at the cursor: the list
-  Event ev = NewSizeEvent(screen->Dimensions().first, screen->Dimensions().second);
-  for (;; ev = screen->NextEvent()) {
-    if (const auto* size = std::get_if<SizeEvent>(&ev)) {
-      screen->Resync();
-      column->HandleResize(*size);
-    } else if (auto* key = std::get_if<KeyEvent>(&ev)) {
-      if (key->key == KeyCtrlC) break;
-      column->HandleKey(*key);
-    }
-    screen->ClearCells();
-    column->Draw(*screen);
-    screen->Present();
-  }
-  screen->End();  // a failure escaping main gives the terminal back as well (on SIGABRT)
+  column->SetActive(true);   // the focus goes to the child at the cursor: the list
+  return app->Run(*column);  // until Ctrl-C; the terminal is given back, also after a throw
 }

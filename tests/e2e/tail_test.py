@@ -1,0 +1,83 @@
+"""End-to-end test of example/tail.cpp in tmux: lines handed over by its
+reading thread appear in the console (made up, from a file that grows, from
+standard input), the clock in the title ticks, and Ctrl-C ends it with the
+terminal given back. TAIL is the path of the built program.
+"""
+
+import os
+import re
+import shlex
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from tmux_harness import TmuxSession, tmux_available  # noqa: E402
+
+TAIL = os.environ.get("TAIL")
+BANNER = "main screen before tail"
+CLOCK = r"┌tail: %s, (\d\d:\d\d:\d\d)─"
+
+
+def log_row(text, width=80):
+    return "^" + re.escape("│" + text.ljust(width - 2) + "│") + "$"
+
+
+@unittest.skipUnless(TAIL and tmux_available(), "needs the example (TAIL=...) and tmux")
+class TailTest(unittest.TestCase):
+
+    def start(self, argv):
+        s = TmuxSession(argv, term="xterm-256color", banner=[BANNER])
+        self.addCleanup(s.close)
+        s.start()
+        return s
+
+    def assertEndsCleanlyOnCtrlC(self, s):
+        s.send_keys("C-c")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.stty_before, s.stty_after, "terminal modes not restored")
+        self.assertEqual(s.display("#{alternate_on}"), "0")
+        self.assertIn(BANNER, s.capture())
+
+    def test_made_up_lines_appear_and_the_clock_ticks(self):
+        s = self.start([TAIL])
+        first = s.wait_for(CLOCK % "made-up lines").group(1)
+        s.wait_for(log_row("line 3"))
+        lines = s.lines()
+        # The newest line is on the last log row, over the prompt.
+        self.assertRegex(lines[22], r"^│line \d+ +│$")
+        self.assertEqual(lines[23], "│>" + " " * 77 + "│")
+        s.wait_for(CLOCK % "made-up lines" + "(?<!" + first + "─)")
+        self.assertEndsCleanlyOnCtrlC(s)
+
+    def test_a_file_is_shown_and_followed(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".log", delete=False) as f:
+            f.write("first\nsecond\n")
+        self.addCleanup(os.unlink, f.name)
+        s = self.start([TAIL, f.name])
+        s.wait_for(log_row("second"))
+        self.assertEqual(s.lines()[21:23], ["│first" + " " * 73 + "│", "│second" + " " * 72 + "│"])
+        with open(f.name, "a") as out:
+            out.write("third, added later\n")
+        s.wait_for(log_row("third, added later"))
+        self.assertEndsCleanlyOnCtrlC(s)
+
+    def test_standard_input_until_it_ends(self):
+        s = self.start(["sh", "-c", "printf 'alpha\\nbeta\\tgamma\\nno newline' | %s -"
+                        % shlex.quote(TAIL)])
+        s.wait_for(log_row("[end of input]"))
+        self.assertEqual(s.lines()[19:23], ["│" + t.ljust(78) + "│" for t in
+                                            ("alpha", "beta gamma", "no newline",
+                                             "[end of input]")])
+        s.wait_for(CLOCK % "standard input")
+        self.assertEndsCleanlyOnCtrlC(s)
+
+    def test_a_missing_file(self):
+        s = self.start([TAIL, "/no/such/file"])
+        self.assertEqual(s.wait_exit(), 1)
+        self.assertIn("/no/such/file: No such file or directory", s.capture())
+
+
+if __name__ == "__main__":
+    unittest.main()
