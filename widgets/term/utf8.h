@@ -17,9 +17,9 @@ inline constexpr char32_t kReplacementChar = U'\uFFFD';
 /// One decoded character: its code point, the bytes it took, and whether
 /// those bytes were a well-formed UTF-8 sequence.
 struct WIDGETS_API Decoded {
-  char32_t cp;
-  std::size_t length;
-  bool valid;
+  char32_t cp;         ///< The code point; U+FFFD for a bad byte.
+  std::size_t length;  ///< The bytes it took (1 for a bad byte).
+  bool valid;          ///< Whether the bytes were well-formed UTF-8.
 };
 
 /// Decodes the character that starts at byte `pos` of `s` (`pos` < size).
