@@ -63,8 +63,24 @@ std::optional<widgets::ScreenError> Ui::run() {
   while (running) {
     drawFrame();
     handleEvent(tScreen->NextEvent());
+    handleWaitingEvents();
   }
   return std::nullopt;
+}
+
+// Input that is already waiting is handled before the next frame, so that a
+// burst (a paste, a held key) costs one frame instead of one per key. The
+// menu bar sets its entries' focus as it draws: while it has the focus, each
+// event is drawn into the grid (not shown) before the next, so the keys act
+// exactly as they would with a frame after each.
+void Ui::handleWaitingEvents() {
+  while (running && tScreen->EventPending()) {
+    if (screen->Root().Menu().Active()) {
+      tScreen->ClearCells();
+      screen->Draw();
+    }
+    handleEvent(tScreen->NextEvent());
+  }
 }
 
 bool Ui::Step(const Event& ev) {

@@ -14,7 +14,7 @@ namespace demo {
 class UiScreen;
 
 // The application: owns the terminal surface and the installed screen, and
-// runs the loop (clear, draw, present, one event, act).
+// runs the loop (clear, draw, present, then act on every event waiting).
 class Ui {
  public:
   Ui();
@@ -56,6 +56,7 @@ class Ui {
  private:
   std::optional<widgets::ScreenError> init(std::unique_ptr<widgets::TermScreen> surface);
   void drawFrame();
+  void handleWaitingEvents();
   void handleResize(const widgets::SizeEvent& ev);
   // Acts on one event: a resize, a key, or nothing.
   void handleEvent(const widgets::Event& ev);

@@ -168,6 +168,17 @@ class TmuxSession:
         """Raw bytes, one by one as tmux sends hex keys."""
         self._tmux("send-keys", "-t", self.target, "-H", *["%02x" % b for b in data])
 
+    def paste_bytes(self, data, bracketed=False):
+        """Raw bytes as one paste: tmux writes them to the pane as fast as the
+        program reads them. bracketed=True wraps them in the paste markers if
+        the program has asked for bracketed paste (as a terminal does)."""
+        path = os.path.join(self.dir, "paste")
+        with open(path, "wb") as f:
+            f.write(data)
+        self._tmux("load-buffer", "-b", "e2e-paste", path)
+        self._tmux("paste-buffer", "-d", "-r", "-b", "e2e-paste", "-t", self.target,
+                   *(["-p"] if bracketed else []))
+
     def resize(self, width, height):
         self._tmux("resize-window", "-t", self.target, "-x", str(width), "-y", str(height))
         self.width, self.height = width, height

@@ -152,7 +152,10 @@ struct NcursesScreen::Impl {
   // Input.
   InputDecoder decoder;
   std::deque<Event> queue;
-  TimePoint escDeadline{};
+  // When a held-back prefix (a lone Esc, a cut sequence) is judged complete.
+  // Unset until the program waits: the delay counts from then, not from when
+  // the bytes were read, so time spent busy is never taken for silence.
+  std::optional<TimePoint> escDeadline;
   enum class Dead { No, Lost, Reported, Raised } dead = Dead::No;
 
   // Events posted from any thread; postFd (an eventfd, open for the object's
@@ -377,13 +380,20 @@ bool NcursesScreen::Impl::eventPending() {
 // One wait for input, a size change, a post, the end of the escape delay or
 // the caller's deadline; whatever it brings goes into the queue.
 void NcursesScreen::Impl::waitForInput(std::optional<TimePoint> deadline) {
+  if (decoder.Pending() && !escDeadline) {
+    // The rest of a cut sequence may have come while the program was busy:
+    // take what is there before the delay starts.
+    pollOnce(0);
+    if (!queue.empty() || !decoder.Pending() || dead != Dead::No) return;
+    escDeadline = Clock::now() + std::chrono::milliseconds(kEscDelayMs);
+  }
   int timeoutMs = deadline ? MillisecondsUntil(*deadline) : -1;
   if (decoder.Pending()) {
-    const int esc = std::min(MillisecondsUntil(escDeadline), kEscDelayMs);
+    const int esc = MillisecondsUntil(*escDeadline);
     timeoutMs = timeoutMs < 0 ? esc : std::min(timeoutMs, esc);
   }
   pollOnce(timeoutMs);
-  if (decoder.Pending() && queue.empty() && Clock::now() >= escDeadline) {
+  if (decoder.Pending() && escDeadline && queue.empty() && Clock::now() >= *escDeadline) {
     decoder.Timeout();
     takeKeys();
   }
@@ -416,7 +426,7 @@ void NcursesScreen::Impl::readInput(bool hungUp) {
   const ssize_t n = read(inFd, buf, sizeof buf);
   if (n > 0) {
     decoder.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
-    if (decoder.Pending()) escDeadline = Clock::now() + std::chrono::milliseconds(kEscDelayMs);
+    escDeadline.reset();  // silence is counted from the next wait
     takeKeys();
     return;
   }

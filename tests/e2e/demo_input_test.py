@@ -1,0 +1,129 @@
+"""End-to-end tests of the demo's input under real typing, in tmux.
+
+Bursts: 100,000 arrow keys pasted into the demo in one go (tmux writes them
+to the pane's pseudo-terminal as fast as the demo reads, so reads end in the
+middle of keys), then keys whose rest arrives a few milliseconds after the
+demo waits again. The list's cursor (shown reversed) must end exactly where
+the keys lead it.
+
+When the demo waits: its wait for the rest of a cut key is the only one with
+a timeout, so /proc/<pid>/syscall (poll with a timeout of at most the escape
+delay) tells the test the moment the demo waits for it.
+
+DEMO is the demo's path.
+"""
+
+import os
+import random
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from screen_cells import screen_cells, span_has  # noqa: E402
+from tmux_harness import TmuxSession, cpu_seconds, tmux_available, wait_until  # noqa: E402
+
+DEMO = os.environ.get("DEMO")
+WIDTH, HEIGHT = 80, 60  # tall enough to show all ten list items
+ESC_DELAY_MS = 25
+UP = (b"\x1bOA", b"\x1b[A")
+DOWN = (b"\x1bOB", b"\x1b[B")
+
+
+def timed_wait(pid):
+    """Whether `pid` is blocked in a poll with a timeout of at most the escape
+    delay (the wait for the rest of a key)."""
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return False
+    if len(fields) < 4:  # "running"
+        return False
+    number, timeout = int(fields[0]), int(fields[3], 16) & 0xFFFFFFFF
+    if number == 7:  # poll(fds, n, timeout_ms)
+        return 0 < timeout <= ESC_DELAY_MS
+    if number == 271:  # ppoll(fds, n, timespec*, mask): a timeout at all
+        return timeout != 0
+    return False
+
+
+def list_cursor(s):
+    """The list item shown reversed, or None."""
+    cells = screen_cells(s.capture(escapes=True))
+    found = [i for i in range(10) if span_has(cells, 2 + i, 1, 6, "reverse")]
+    return found[0] if len(found) == 1 else None
+
+
+@unittest.skipUnless(DEMO and tmux_available(), "needs the demo (DEMO=...) and tmux")
+class BurstTest(unittest.TestCase):
+    def start(self):
+        s = TmuxSession([DEMO], width=WIDTH, height=HEIGHT, term="xterm-256color")
+        s.start()
+        self.addCleanup(s.close)
+        s.wait_for(r"LL: Setting Active: btn-cancel")
+        self.assertEqual(list_cursor(s), 0)
+        return s
+
+    def finish_cut_key(self, s, pid, rest):
+        """Sends `rest` as soon as the demo waits for it; False when the test
+        itself was too slow to count (the machine is loaded)."""
+        self.assertTrue(wait_until(lambda: timed_wait(pid), timeout=150, interval=0.0005),
+                        "the demo never waited for the rest of the key")
+        t0 = time.monotonic()
+        s.send_bytes(rest)
+        return (time.monotonic() - t0) * 1000 < ESC_DELAY_MS * 0.6
+
+    def drained(self, s, pid, cursor):
+        def idle():
+            c0 = cpu_seconds(pid)
+            time.sleep(0.2)
+            return cpu_seconds(pid) == c0 and list_cursor(s) == cursor
+        return wait_until(idle, timeout=150, interval=0.1)
+
+    def test_a_burst_of_arrows_then_cut_keys_end_on_the_right_item(self):
+        s = self.start()
+        pid = s.program_pid()
+        rng = random.Random(11)
+        cursor, burst = 0, []
+        for _ in range(100000):
+            down = rng.random() < 0.5
+            burst.append(rng.choice(DOWN if down else UP))
+            cursor = min(cursor + 1, 9) if down else max(cursor - 1, 0)
+        # The burst ends in the middle of one more Down.
+        s.paste_bytes(b"".join(burst) + b"\x1b[")
+        in_time = self.finish_cut_key(s, pid, b"B")
+        if in_time:
+            cursor = min(cursor + 1, 9)
+        self.assertTrue(self.drained(s, pid, cursor),
+                        "the list's cursor is not on item %d:\n%s" % (cursor, s.capture()))
+
+        # Keys cut after the Esc or after the CSI, their rest a few
+        # milliseconds after the demo waits: whole keys every time.
+        rounds = 0
+        for attempt in range(40):
+            if rounds == 6:
+                break
+            down = cursor < 5
+            head, rest = rng.choice([(b"\x1b", b"[B" if down else b"[A"),
+                                     (b"\x1bO", b"B" if down else b"A")])
+            s.send_bytes(head)
+            counted = self.finish_cut_key(s, pid, rest)
+            want = cursor + (1 if down else -1)
+            # A late rest makes an Alt key and a letter, which the demo ignores.
+            if not counted:
+                self.assertTrue(wait_until(lambda: list_cursor(s) in (cursor, want)))
+                cursor = list_cursor(s)
+                continue
+            self.assertTrue(wait_until(lambda: list_cursor(s) == want),
+                            "a cut key was misread:\n" + s.capture())
+            cursor = want
+            rounds += 1
+        self.assertEqual(rounds, 6, "too few rounds were sent in time")
+        self.assertEqual(s.lines()[0], "Widget Example", "the menu opened")
+        s.send_keys("C-c")
+        self.assertEqual(s.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
