@@ -76,8 +76,8 @@ class FakeWidget : public WidgetBase {
   // Fills its own area, or its one cell when it has no size yet.
   void Draw(TermScreen& screen) override {
     drawnAt = Coord{x, y};
-    helpers::Fill(x, y, x + std::max<std::int64_t>(w, 1) - 1, y + std::max<std::int64_t>(h, 1) - 1,
-                  glyph, style, screen);
+    helpers::Fill(x, y, x + (std::max<std::int64_t>(w, 1) - 1),
+                  y + (std::max<std::int64_t>(h, 1) - 1), glyph, style, screen);
   }
 
  private:

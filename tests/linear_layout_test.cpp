@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -656,6 +657,56 @@ TEST(LinearLayoutDraw, ChildrenDrawThroughTheLayoutsOrigin) {
   outer->SetVisible(false);
   outer->Draw(hidden);
   EXPECT_EQ(hidden.Dump(), MemoryScreen(12, 12).Dump());
+}
+
+// Near the int64 limits the sums clamp instead of wrapping round (the
+// sanitizer build checks that nothing overflows).
+TEST(LinearLayoutEdge, WeightsSizesAndPositionsAtTheInt64Limits) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  {  // Two weights of INT64_MAX: the total does not wrap, the halves are equal.
+    Fixture f(2);
+    f.layout->SetWeight(&f[0], kMax);
+    f.layout->SetWeight(&f[1], kMax);
+    EXPECT_EQ(f.layout->TotalWeight(), kMax);
+    f.layout->HandleResize(Coord{4, 10}.ResizeEvent());
+    EXPECT_EQ(f[0].resizedTo, (Coord{4, 5}));
+    EXPECT_EQ(f[1].GetPos(), (Coord{0, 5}));
+    f.layout->SetWeight(&f[1], 1);  // and it comes back down exactly
+    EXPECT_EQ(f.layout->TotalWeight(), kMax);
+    f.layout->Delete(&f[0]);
+    EXPECT_EQ(f.layout->TotalWeight(), 1);
+  }
+  for (const LinearLayoutOrient orient : {LinLayV, LinLayH}) {
+    {  // A length near INT64_MIN: the starts clamp instead of wrapping positive.
+      Fixture f(3, orient);
+      f.layout->HandleResize(Coord{kMin, kMin}.ResizeEvent());
+      const auto along = [orient](const Widget& w) {
+        return orient == LinLayV ? w.GetY() : w.GetX();
+      };
+      EXPECT_EQ(along(f[0]), 0);
+      EXPECT_LT(along(f[1]), 0);
+      EXPECT_LE(along(f[2]), along(f[1]));
+    }
+    {  // A child as long as INT64_MIN placed at the far end of its share.
+      Fixture f(1, orient);
+      f[0].fixedSize = Coord{kMin, kMin};
+      f.layout->AddFlag(&f[0], LFAlignVBottom | LFAlignHRight);
+      f.layout->HandleResize(Coord{10, 10}.ResizeEvent());
+      EXPECT_EQ(orient == LinLayV ? f[0].GetY() : f[0].GetX(), kMax);
+    }
+  }
+  {  // Drawing at the far corner: the child's absolute position clamps.
+    FakeWidget a("A");
+    auto outer = NewLinearLayout("outer", StyleDefault);
+    outer->Add(&a);
+    outer->SetPos({kMax, kMax});
+    a.SetPos({10, 10});
+    MemoryScreen screen(4, 4);
+    outer->Draw(screen);
+    EXPECT_EQ(a.drawnAt, (Coord{kMax, kMax}));
+    EXPECT_EQ(a.GetPos(), (Coord{10, 10}));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -387,6 +388,48 @@ TEST(List, InitDefaultsAndResize) {
   l->HandleResize(NewSizeEvent(30, 7));
   EXPECT_EQ(l->GetH(), 7);
   EXPECT_EQ(l->GetW(), 30);
+}
+
+// Counts the cells written, to show what a frame costs.
+class CountingScreen : public MemoryScreen {
+ public:
+  using MemoryScreen::MemoryScreen;
+  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
+    ++writes;
+    MemoryScreen::WriteCell(x, y, ch, style);
+  }
+  std::int64_t writes = 0;
+};
+
+// Items whose rows fall off the grid are not drawn at all, so a long list
+// costs the rows that show; what shows is the same.
+TEST(List, DrawsOnlyTheItemsOnTheGrid) {
+  struct Case {
+    const char* name;
+    std::int64_t y;
+    std::vector<std::string> rows;  // grid rows 0..3, trimmed
+  };
+  const std::vector<Case> cases = {
+      {"from the top", 0, {"", " 0", " 1", " 2"}},
+      {"above the grid", -3, {" 2", " 3", " 4", " 5"}},
+      {"far above", -99'995, {" 99994", " 99995", " 99996", " 99997"}},
+      {"last row only", 2, {"", "", "", " 0"}},
+      {"below the grid", 3, {"", "", "", ""}},
+      {"at the top limit", std::numeric_limits<std::int64_t>::max(), {"", "", "", ""}},
+      {"at the bottom limit", std::numeric_limits<std::int64_t>::min(), {"", "", "", ""}},
+  };
+  auto l = NewList("l", StyleDefault);
+  for (int i = 0; i < 100'000; ++i) l->Add(std::to_string(i));
+  l->SetSize({10, 10});
+  for (const Case& c : cases) {
+    CountingScreen screen(10, 4);
+    l->SetPos({0, c.y});
+    l->Draw(screen);
+    std::vector<std::string> rows;
+    for (const std::string& row : screen.Dump(0, 0, 10, 4)) rows.push_back(Trimmed(row));
+    EXPECT_EQ(rows, c.rows) << c.name;
+    EXPECT_LE(screen.writes, 4 * 10) << c.name;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "widgets/detail/saturate.h"
 #include "widgets/wdgt_top_menu_layout.h"
 
 namespace widgets {
@@ -32,7 +33,7 @@ void LinearLayout::Init(std::string_view newId, CellStyle newStyle) {
   tabbable = true;
   layoutFlags.clear();
   layoutWeights.clear();
-  updateTotalWeight();
+  weightSum = {};
 }
 
 // ---- children, weights and flags ----
@@ -40,30 +41,38 @@ void LinearLayout::Init(std::string_view newId, CellStyle newStyle) {
 void LinearLayout::Add(Widget* n) {
   if (n == nullptr) return;
   if (Contains(n)) {
-    const LayoutFlag flags = Flags(n).value_or(LayoutFlag{});
-    const std::int64_t weight = Weight(n).value_or(0);
-    Delete(n);
-    layoutFlags[n] = flags;
-    layoutWeights[n] = weight;
+    // Moved to the end with its weight; an absent entry becomes 0.
+    widgets.erase(widgets.begin() + IndexOf(n));
+    layoutFlags.try_emplace(n, LayoutFlag{});
+    addWeight(n, 0);
+  } else {
+    members.insert(n);
+    addWeight(n, 1);
   }
   widgets.push_back(n);
-  layoutWeights.try_emplace(n, 1);
-  updateTotalWeight();
 }
 
 void LinearLayout::Insert(Widget* n, std::int64_t idx) {
   if (n == nullptr) return;
-  const std::int64_t at = IndexOf(n);
-  if (at >= 0) widgets.erase(widgets.begin() + at);
+  if (Contains(n)) {
+    widgets.erase(widgets.begin() + IndexOf(n));
+  } else {
+    members.insert(n);
+  }
+  addWeight(n, 1);
   const auto size = static_cast<std::int64_t>(widgets.size());
   widgets.insert(widgets.begin() + std::clamp<std::int64_t>(idx, 0, size), n);
-  layoutWeights.try_emplace(n, 1);
-  updateTotalWeight();
+}
+
+// A weight for a child that has none (a new one, or one whose entry Init
+// dropped); a child that has one keeps it.
+void LinearLayout::addWeight(const Widget* wd, std::int64_t weight) {
+  if (layoutWeights.try_emplace(wd, weight).second) weightSum.Add(weight);
 }
 
 std::int64_t LinearLayout::IndexOf(const Widget* n) const {
-  const auto it = std::find(widgets.begin(), widgets.end(), n);
-  return it == widgets.end() ? -1 : it - widgets.begin();
+  if (!Contains(n)) return -1;
+  return std::find(widgets.begin(), widgets.end(), n) - widgets.begin();
 }
 
 void LinearLayout::Delete(const Widget* n) {
@@ -75,14 +84,12 @@ void LinearLayout::DeleteIndex(std::int64_t idx) {
   if (idx < 0 || idx >= static_cast<std::int64_t>(widgets.size())) return;
   const Widget* removed = widgets[static_cast<std::size_t>(idx)];
   widgets.erase(widgets.begin() + idx);
+  members.erase(removed);
   layoutFlags.erase(removed);
-  layoutWeights.erase(removed);
-  updateTotalWeight();
-}
-
-void LinearLayout::updateTotalWeight() {
-  totalWeight = 0;
-  for (const auto& [child, weight] : layoutWeights) totalWeight += weight;
+  if (const auto it = layoutWeights.find(removed); it != layoutWeights.end()) {
+    weightSum.Sub(it->second);
+    layoutWeights.erase(it);
+  }
 }
 
 void LinearLayout::AddFlag(const Widget* wd, LayoutFlag f) {
@@ -94,8 +101,10 @@ void LinearLayout::RemoveFlag(const Widget* wd) { layoutFlags.erase(wd); }
 
 void LinearLayout::SetWeight(const Widget* wd, std::int64_t weight) {
   if (weight < 0 || !Contains(wd)) return;
-  layoutWeights[wd] = weight;
-  updateTotalWeight();
+  std::int64_t& stored = layoutWeights.try_emplace(wd, 0).first->second;
+  weightSum.Sub(stored);
+  stored = weight;
+  weightSum.Add(weight);
 }
 
 std::optional<LayoutFlag> LinearLayout::Flags(const Widget* wd) const {
@@ -112,6 +121,28 @@ std::optional<std::int64_t> LinearLayout::Weight(const Widget* wd) const {
 
 LayoutFlag LinearLayout::flagsOf(const Widget& wd) const { return Flags(&wd).value_or(LFDefault); }
 
+// Weights are never negative, so the sum only carries upwards.
+void LinearLayout::WeightSum::Add(std::int64_t weight) {
+  const auto v = static_cast<std::uint64_t>(weight);
+  low += v;
+  if (low < v) ++carries;
+}
+
+void LinearLayout::WeightSum::Sub(std::int64_t weight) {
+  const auto v = static_cast<std::uint64_t>(weight);
+  if (low < v) --carries;
+  low -= v;
+}
+
+std::int64_t LinearLayout::WeightSum::Clamped() const {
+  if (carries > 0 || low > static_cast<std::uint64_t>(detail::kMaxInt64)) return detail::kMaxInt64;
+  return static_cast<std::int64_t>(low);
+}
+
+double LinearLayout::WeightSum::Value() const {
+  return static_cast<double>(carries) * 18446744073709551616.0 + static_cast<double>(low);
+}
+
 // ---- geometry ----
 
 void LinearLayout::HandleResize(const SizeEvent& ev) {
@@ -120,84 +151,75 @@ void LinearLayout::HandleResize(const SizeEvent& ev) {
   updateWidgetLayouts();
 }
 
-// Each child is sized, then placed, before the next one is touched.
+// Each child is sized, then placed, before the next one is touched; a child's
+// share starts where its elders' shares end.
 void LinearLayout::updateWidgetLayouts() {
+  if (orientation != LinLayV && orientation != LinLayH) return;
+  const std::int64_t length = orientation == LinLayV ? h : w;
+  // With every weight 0 the sum would be 0: each child then counts as 1 there
+  // too, and the length is split evenly.
+  const double total =
+      weightSum.Value() > 0 ? weightSum.Value() : static_cast<double>(widgets.size());
+  std::int64_t start = 0;
   for (Widget* child : widgets) {
+    const std::int64_t share = childShare(*child, length, total);
     if (orientation == LinLayV) {
-      updateLLVWidgetSize(*child);
-      updateLLVWidgetPos(*child);
-    } else if (orientation == LinLayH) {
-      updateLLHWidgetSize(*child);
-      updateLLHWidgetPos(*child);
+      updateLLVWidgetSize(*child, share);
+      updateLLVWidgetPos(*child, start, share);
+    } else {
+      updateLLHWidgetSize(*child, share);
+      updateLLHWidgetPos(*child, start, share);
     }
+    start = detail::SatAdd(start, share);
   }
 }
 
-// A stored weight of 0 counts as 1 for its own child but 0 in the total. With
-// every weight 0 the total would be 0, so each child then counts as 1 there
-// too and the length is split evenly.
-std::int64_t LinearLayout::weightedShare(const Widget& wd, std::int64_t length) const {
-  return Contains(&wd) ? childShare(wd, length) : 0;
-}
-
-std::int64_t LinearLayout::childShare(const Widget& wd, std::int64_t length) const {
+// A stored weight of 0 counts as 1 for its own child but 0 in the total.
+std::int64_t LinearLayout::childShare(const Widget& wd, std::int64_t length, double total) const {
   std::int64_t weight = Weight(&wd).value_or(0);
   if (weight == 0) weight = 1;
-  const auto total = static_cast<double>(
-      totalWeight > 0 ? totalWeight : static_cast<std::int64_t>(widgets.size()));
   return Truncate(static_cast<double>(length) * (static_cast<double>(weight) / total));
 }
 
-std::int64_t LinearLayout::getWeightedH(const Widget& wd) const { return weightedShare(wd, h); }
+void LinearLayout::updateLLVWidgetSize(Widget& wd, std::int64_t share) {
+  sizeAlong(wd, LinLayV, share);
+}
 
-std::int64_t LinearLayout::getWeightedW(const Widget& wd) const { return weightedShare(wd, w); }
+void LinearLayout::updateLLHWidgetSize(Widget& wd, std::int64_t share) {
+  sizeAlong(wd, LinLayH, share);
+}
 
-std::int64_t LinearLayout::startOf(const Widget& wd, std::int64_t length) const {
-  std::int64_t start = 0;
-  for (const Widget* child : widgets) {
-    if (child == &wd) break;
-    start += childShare(*child, length);  // a child by construction: no search
+void LinearLayout::updateLLVWidgetPos(Widget& wd, std::int64_t start, std::int64_t share) {
+  placeAlong(wd, LinLayV, start, share);
+}
+
+void LinearLayout::updateLLHWidgetPos(Widget& wd, std::int64_t start, std::int64_t share) {
+  placeAlong(wd, LinLayH, start, share);
+}
+
+// The share along the axis, the layout's whole length across it.
+void LinearLayout::sizeAlong(Widget& wd, LinearLayoutOrient axis, std::int64_t share) {
+  wd.HandleResize((axis == LinLayV ? Coord{w, share} : Coord{share, h}).ResizeEvent());
+}
+
+// Along the axis the halves are integers, each truncated on its own; across
+// it the child is centred in floating point. The child's length along the
+// axis is asked again for an alignment that needs it.
+void LinearLayout::placeAlong(Widget& wd, LinearLayoutOrient axis, std::int64_t start,
+                              std::int64_t share) {
+  const bool column = axis == LinLayV;
+  const auto lengthOf = [column](const Widget& c) { return column ? c.GetH() : c.GetW(); };
+  const LayoutFlag flags = flagsOf(wd);
+  const LayoutFlag align = column ? flags.AlignV() : flags.AlignH();
+  const std::int64_t childLength = lengthOf(wd);
+  std::int64_t along = start;
+  if (childLength < share && align == (column ? LFAlignVBottom : LFAlignHRight)) {
+    along = detail::SatAdd(start, detail::SatSub(share, lengthOf(wd)));
+  } else if (childLength < share && align == (column ? LFAlignVCenter : LFAlignHCenter)) {
+    along = detail::SatAdd(start, share / 2 - lengthOf(wd) / 2);
   }
-  return start;
-}
-
-void LinearLayout::updateLLVWidgetSize(Widget& wd) {
-  wd.HandleResize(Coord{w, getWeightedH(wd)}.ResizeEvent());
-}
-
-void LinearLayout::updateLLHWidgetSize(Widget& wd) {
-  wd.HandleResize(Coord{getWeightedW(wd), h}.ResizeEvent());
-}
-
-// Along the axis the halves are integers, each truncated on its own.
-void LinearLayout::updateLLVWidgetPos(Widget& wd) {
-  const std::int64_t start = startOf(wd, h);
-  const LayoutFlag align = flagsOf(wd).AlignV();
-  const std::int64_t childH = wd.GetH();
-  const std::int64_t share = getWeightedH(wd);
-  std::int64_t row = start;
-  if (childH < share && align == LFAlignVBottom) {
-    row = start + share - wd.GetH();
-  } else if (childH < share && align == LFAlignVCenter) {
-    row = start + share / 2 - wd.GetH() / 2;
-  }
-  const std::int64_t column = CrossCentre(w, wd.GetW());
-  wd.SetPos({column, row});
-}
-
-void LinearLayout::updateLLHWidgetPos(Widget& wd) {
-  const std::int64_t start = startOf(wd, w);
-  const LayoutFlag align = flagsOf(wd).AlignH();
-  const std::int64_t childW = wd.GetW();
-  const std::int64_t share = getWeightedW(wd);
-  std::int64_t column = start;
-  if (childW < share && align == LFAlignHRight) {
-    column = start + share - wd.GetW();
-  } else if (childW < share && align == LFAlignHCenter) {
-    column = start + share / 2 - wd.GetW() / 2;
-  }
-  const std::int64_t row = CrossCentre(h, wd.GetH());
-  wd.SetPos({column, row});
+  const std::int64_t across = column ? CrossCentre(w, wd.GetW()) : CrossCentre(h, wd.GetH());
+  wd.SetPos(column ? Coord{across, along} : Coord{along, across});
 }
 
 // ---- focus, keys and drawing ----

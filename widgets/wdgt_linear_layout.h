@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "widgets/export.h"
@@ -91,7 +92,7 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   /// The index of the child `n`, or -1.
   std::int64_t IndexOf(const Widget* n) const;
   /// Whether `n` is a child.
-  bool Contains(const Widget* n) const { return IndexOf(n) >= 0; }
+  bool Contains(const Widget* n) const { return members.contains(n); }
   /// Removes the child `n` with its weight and flags; a non-child is ignored.
   void Delete(const Widget* n);
   /// Nothing happens for an index outside the list, negative ones included.
@@ -111,8 +112,8 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   std::optional<LayoutFlag> Flags(const Widget* wd) const;
   /// A child's weight; empty for a non-child.
   std::optional<std::int64_t> Weight(const Widget* wd) const;
-  /// The sum of the children's weights.
-  std::int64_t TotalWeight() const { return totalWeight; }
+  /// The sum of the children's weights; INT64_MAX when it is larger.
+  std::int64_t TotalWeight() const { return weightSum.Clamped(); }
   /// The index of the child that has (or will get) the focus.
   std::int64_t Cursor() const { return cursor; }
   /// Moves the focus to `target`: a child, or a widget further down in nested
@@ -134,7 +135,18 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   void SetActive(bool a) override;
 
  private:
-  void updateTotalWeight();
+  // The sum of the weights, exact however large they are: what overflows 64
+  // bits is counted in `carries`.
+  struct WeightSum {
+    std::uint64_t low = 0;
+    std::uint64_t carries = 0;
+    void Add(std::int64_t weight);
+    void Sub(std::int64_t weight);
+    std::int64_t Clamped() const;
+    double Value() const;
+  };
+
+  void addWeight(const Widget* wd, std::int64_t weight);
   void updateActive();
   bool handleTab();
   bool routeTo(const Widget* target);
@@ -142,23 +154,21 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   bool tabbableAt(std::int64_t i) const;
 
   void updateWidgetLayouts();
-  void updateLLVWidgetSize(Widget& wd);
-  void updateLLVWidgetPos(Widget& wd);
-  void updateLLHWidgetSize(Widget& wd);
-  void updateLLHWidgetPos(Widget& wd);
-  std::int64_t getWeightedH(const Widget& wd) const;
-  std::int64_t getWeightedW(const Widget& wd) const;
-  std::int64_t weightedShare(const Widget& wd, std::int64_t length) const;
-  /// The share of `wd`, known to be a child.
-  std::int64_t childShare(const Widget& wd, std::int64_t length) const;
-  std::int64_t startOf(const Widget& wd, std::int64_t length) const;
+  void updateLLVWidgetSize(Widget& wd, std::int64_t share);
+  void updateLLVWidgetPos(Widget& wd, std::int64_t start, std::int64_t share);
+  void updateLLHWidgetSize(Widget& wd, std::int64_t share);
+  void updateLLHWidgetPos(Widget& wd, std::int64_t start, std::int64_t share);
+  void sizeAlong(Widget& wd, LinearLayoutOrient axis, std::int64_t share);
+  void placeAlong(Widget& wd, LinearLayoutOrient axis, std::int64_t start, std::int64_t share);
+  std::int64_t childShare(const Widget& wd, std::int64_t length, double total) const;
   LayoutFlag flagsOf(const Widget& wd) const;
 
   LinearLayoutOrient orientation = LinLayV;
   std::vector<Widget*> widgets;
+  std::unordered_set<const Widget*> members;
   std::unordered_map<const Widget*, LayoutFlag> layoutFlags;
   std::unordered_map<const Widget*, std::int64_t> layoutWeights;
-  std::int64_t totalWeight = 0;
+  WeightSum weightSum;
   bool disableTab = false;
   std::int64_t cursor = 0;
 };

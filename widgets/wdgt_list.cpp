@@ -1,6 +1,9 @@
 #include "widgets/wdgt_list.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "widgets/detail/saturate.h"
 
 #include "widgets/helpers/cell_helpers.h"
 
@@ -81,23 +84,37 @@ void List::Draw(TermScreen& screen) {
   const CellStyle listStyle = active ? style : style.Dim(true);
   std::int64_t borderSize = 0;
   if (!border.empty()) {
+    const std::int64_t right = detail::SatAdd(x, w);
+    const std::int64_t bottom = detail::SatAdd(y, h);
     if (title.empty()) {
-      helpers::BorderFilled(x, y, x + w, y + h, border, listStyle, screen);
+      helpers::BorderFilled(x, y, right, bottom, border, listStyle, screen);
     } else {
-      helpers::TitledBorderFilled(x, y, x + w, y + h, title, border, listStyle, screen);
+      helpers::TitledBorderFilled(x, y, right, bottom, title, border, listStyle, screen);
     }
     borderSize = 2;
   }
   // Items are cut to the room in bytes; a boxed list narrower than its border
   // has no room, and shows no item text.
   const std::size_t room = w > borderSize ? static_cast<std::size_t>(w - borderSize) : 0;
-  for (std::int64_t i = 0; i < count(); ++i) {
+  const auto [first, end] = rowsOnGrid(screen.Dimensions().second);
+  for (std::int64_t i = first; i < end; ++i) {
     const std::string_view text =
         std::string_view(list[static_cast<std::size_t>(i)]).substr(0, room);
     const auto own = itemsStyle.find(i);
     const CellStyle itemStyle = own != itemsStyle.end() ? own->second : listStyle;
-    helpers::DrawText(x + 1, y + 1 + i, text, itemStyle.Reverse(i == cursor), screen);
+    helpers::DrawText(detail::SatAdd(x, 1), y + 1 + i, text, itemStyle.Reverse(i == cursor),
+                      screen);
   }
+}
+
+// Item i goes on row y + 1 + i; only the items whose rows lie on the grid's
+// rows [0, gridRows) are drawn, since the surface drops the others anyway.
+std::pair<std::int64_t, std::int64_t> List::rowsOnGrid(std::int64_t gridRows) const {
+  if (y >= gridRows - 1) return {0, 0};  // even item 0 is below the grid
+  const std::int64_t top = y + 1;        // no overflow: y < gridRows - 1
+  const std::int64_t first = top >= 0 ? 0 : std::min(-top, count());
+  const std::int64_t end = std::min(detail::SatSub(gridRows, top), count());
+  return {first, std::max(first, end)};
 }
 
 }  // namespace widgets

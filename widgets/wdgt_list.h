@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "widgets/export.h"
@@ -88,6 +89,7 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   bool selectItem();
   std::int64_t count() const { return static_cast<std::int64_t>(list.size()); }
   bool isItem(std::int64_t i) const { return i >= 0 && i < count(); }
+  std::pair<std::int64_t, std::int64_t> rowsOnGrid(std::int64_t gridRows) const;
 
   std::string title;
   helpers::BorderSet border;

@@ -1,7 +1,5 @@
 #include "widgets/wdgt_top_menu_layout.h"
 
-#include <algorithm>
-
 #include "widgets/helpers/format.h"
 
 namespace widgets {
@@ -24,7 +22,7 @@ void TopMenuLayout::HandleResize(const SizeEvent& ev) {
   menu->SetSize({w, 1});
   if (widget == nullptr) return;
   widget->SetPos({0, 1});
-  widget->HandleResize(Coord{w, std::max<std::int64_t>(h - 1, 0)}.ResizeEvent());
+  widget->HandleResize(Coord{w, h > 1 ? h - 1 : 0}.ResizeEvent());
 }
 
 bool TopMenuLayout::HandleKey(KeyEvent& ev) {
