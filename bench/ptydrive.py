@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """Drives a full-screen program in a pseudo-terminal and measures it.
 
-The program runs as the session leader of a new pseudo-terminal of a fixed
-size with TERM=xterm-256color and a UTF-8 locale, so /dev/tty is that
-terminal. Keys are written to the master side one at a time; after each the
-driver waits for the program's output to settle (no byte for a quiet spell)
-and counts what arrived. Ctrl-C ends the program; its user and system time
-come from wait4.
+The program runs on a pseudo-terminal of a fixed size with
+TERM=xterm-256color and a UTF-8 locale (the end-to-end tests' harness,
+tests/e2e/pty_harness.py), so /dev/tty is that terminal. Keys are written to
+the master side one at a time; after each the driver waits for the program's
+output to settle (no byte for a quiet spell) and counts what arrived. Ctrl-C
+ends the program.
 
 Measurements (each prints one JSON object):
   bytes    first picture's bytes, then bytes per key press (median)
-  cpu      user+sys time of a run of N presses, and how many were answered
+  cpu      CPU time and write() calls per press over a run of N presses
+           (start and end left out), and how many were answered
   idle     CPU time and wake-ups while the program waits for input
   startup  time from the start to the end of the first picture
   memory   peak RSS after N presses fed as fast as the program takes them
@@ -19,50 +20,34 @@ Only the standard library is used.
 """
 
 import argparse
-import errno
 import fcntl
 import json
 import os
-import pty
 import select
 import shutil
 import signal
 import statistics
-import struct
 import sys
-import termios
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from pty_harness import PtyProgram  # noqa: E402
 
 DOWN = b"\x1bOB"  # keypad (application) mode, as xterm sends them
 UP = b"\x1bOA"
 CTRL_C = b"\x03"
 
 
-class Program:
-    """A program running in a pseudo-terminal of `cols` x `rows`."""
+class Program(PtyProgram):
+    """A program running in a pseudo-terminal of `cols` x `rows`, its output
+    counted as it is read."""
 
     def __init__(self, argv, cols, rows):
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": os.environ.get("HOME", "/"),
-            "TERM": "xterm-256color",
-            "LC_ALL": "C.UTF-8",
-        }
         self.start = time.monotonic()
-        pid, fd = pty.fork()
-        if pid == 0:
-            try:
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-                os.execve(argv[0], argv, env)
-            finally:
-                os._exit(127)
-        self.pid = pid
-        self.fd = fd
+        super().__init__(argv, width=cols, height=rows, env={"LC_ALL": "C.UTF-8"})
         self.eof = False
         self.total = 0
         self.last_byte_at = None
-        self.rusage = None
-        self.status = None
 
     def read_some(self, timeout):
         """Reads what is there within `timeout` seconds; the number of bytes."""
@@ -73,9 +58,7 @@ class Program:
             return 0
         try:
             data = os.read(self.fd, 1 << 16)
-        except OSError as e:
-            if e.errno != errno.EIO:
-                raise
+        except OSError:  # EIO: the program has closed its side
             data = b""
         if not data:
             self.eof = True
@@ -94,11 +77,7 @@ class Program:
             if left <= 0 or self.eof:
                 return None
             count = self.read_some(left)
-        while True:
-            n = self.read_some(quiet)
-            if n == 0:
-                return count
-            count += n
+        return count + self.drain(quiet)
 
     def drain(self, quiet):
         """Reads until `quiet` seconds pass without output."""
@@ -109,28 +88,35 @@ class Program:
                 return count
             count += n
 
-    def write(self, data):
-        os.write(self.fd, data)
+    def _tasks(self):
+        base = f"/proc/{self.pid}/task"
+        return [f"{base}/{tid}" for tid in os.listdir(base)]
 
     def threads_cpu_ns(self):
         """CPU time so far of all the program's threads, in nanoseconds."""
         total = 0
-        base = f"/proc/{self.pid}/task"
-        for tid in os.listdir(base):
-            with open(f"{base}/{tid}/schedstat") as f:
+        for task in self._tasks():
+            with open(f"{task}/schedstat") as f:
                 total += int(f.read().split()[0])
         return total
 
     def wakeups(self):
         """Context switches so far (voluntary + involuntary), all threads."""
         total = 0
-        base = f"/proc/{self.pid}/task"
-        for tid in os.listdir(base):
-            with open(f"{base}/{tid}/status") as f:
+        for task in self._tasks():
+            with open(f"{task}/status") as f:
                 for line in f:
                     if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
                         total += int(line.split()[1])
         return total
+
+    def write_calls(self):
+        """write() (and writev, pwrite) calls so far, all threads."""
+        with open(f"/proc/{self.pid}/io") as f:
+            for line in f:
+                if line.startswith("syscw:"):
+                    return int(line.split()[1])
+        return 0
 
     def finish(self, timeout=10.0):
         """Ctrl-C, then reads until the terminal closes and reaps the program."""
@@ -144,8 +130,8 @@ class Program:
             self.read_some(0.1)
         if not self.eof:
             os.kill(self.pid, signal.SIGKILL)
-        _, self.status, self.rusage = os.wait4(self.pid, 0)
-        os.close(self.fd)
+        self.wait(timeout)
+        self.close()
         return self.rusage
 
 
@@ -190,19 +176,22 @@ def measure_cpu(argv, cols, rows, presses, quiet):
     prog = Program(argv, cols, rows)
     first_picture(prog)
     answered = 0
+    cpu0, writes0 = prog.threads_cpu_ns(), prog.write_calls()
     for key in keys(presses):
         prog.write(key)
         if prog.settle(2.0, quiet) is not None:
             answered += 1
+    cpu1, writes1 = prog.threads_cpu_ns(), prog.write_calls()
     ru = prog.finish()
-    cpu = ru.ru_utime + ru.ru_stime
+    per = lambda v: v / presses if presses else None
     return {
         "presses": presses,
         "answered": answered,
-        "user_s": ru.ru_utime,
-        "sys_s": ru.ru_stime,
-        "cpu_s": cpu,
-        "cpu_us_per_press": cpu / presses * 1e6 if presses else None,
+        "cpu_s": (cpu1 - cpu0) / 1e9,
+        "cpu_us_per_press": per((cpu1 - cpu0) / 1e3),
+        "writes_per_press": per(writes1 - writes0),
+        "run_user_s": ru.ru_utime,
+        "run_sys_s": ru.ru_stime,
     }
 
 

@@ -34,19 +34,24 @@ class PtyProgram:
     SIGHUP and runs the program as its child, so that a hang-up sends the
     program no signal and only its reads fail (EIO). The keeper passes the
     program's status back as its exit code (128 + n after signal n) and
-    writes the program's processor time in seconds to the file `report`."""
+    writes the program's processor time in seconds to the file `report`.
+    env: variables to set on top of the test's own environment.
+    Once reaped, `rusage` holds the program's resource usage (os.wait4)."""
 
-    def __init__(self, argv, width=80, height=24, ignore_hup=False, keeper=False):
+    def __init__(self, argv, width=80, height=24, ignore_hup=False, keeper=False, env=None):
         self.report = None
+        self.rusage = None
         if keeper:
             handle, self.report = tempfile.mkstemp(prefix="pty-keeper-")
             os.close(handle)
+        extra = env or {}
         pid, fd = pty.fork()
         if pid == 0:
             try:
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", height, width, 0, 0))
                 env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
                 env.pop("LC_ALL", None)
+                env.update(extra)
                 if keeper:
                     self._keep(argv, env)
                 if ignore_hup:
@@ -113,9 +118,9 @@ class PtyProgram:
 
     def poll(self):
         if self.status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            pid, status, usage = os.wait4(self.pid, os.WNOHANG)
             if pid:
-                self.status = status
+                self.status, self.rusage = status, usage
         return self.status
 
     def wait(self, timeout=5.0):
@@ -125,7 +130,7 @@ class PtyProgram:
     def close(self):
         if self.poll() is None:
             os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
+            _, self.status, self.rusage = os.wait4(self.pid, 0)
         if self.fd is not None:
             os.close(self.fd)
             self.fd = None
