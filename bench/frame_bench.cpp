@@ -87,7 +87,7 @@ void BM_FrameConsole(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"w", "h"})->Args({80, 24})->Args({200, 60})->Args({500, 150});
+  b->ArgNames({"w", "h"})->Args({80, 24})->Args({200, 60})->Args({300, 100});
 }
 
 BENCHMARK(BM_FrameSurface)->Apply(Sizes);

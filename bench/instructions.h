@@ -8,7 +8,11 @@
 //   for (auto _ : state) { ... }   // inside: InstructionCounter counting(state);
 //
 // Where the kernel refuses the counter (perf_event_paranoid, no PMU in a
-// virtual machine) no counter is reported and the time is all there is.
+// virtual machine) no counter is reported. Under callgrind
+// (--collect-atstart=no) the same span is collected instead, so that
+// callgrind's total is the instructions of the measured iterations alone;
+// bench/report.py runs the scaling benchmarks that way where there is no
+// counter.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -19,6 +23,11 @@
 
 #include <cstdint>
 #include <cstring>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_CALLGRIND 1
+#endif
 
 namespace bench {
 
@@ -39,8 +48,10 @@ class InstructionCounter {
       ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
       ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
     }
+    ToggleCallgrind();
   }
   ~InstructionCounter() {
+    ToggleCallgrind();
     if (fd_ < 0) return;
     ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
     std::uint64_t count = 0;
@@ -55,6 +66,12 @@ class InstructionCounter {
   InstructionCounter& operator=(const InstructionCounter&) = delete;
 
  private:
+  static void ToggleCallgrind() {
+#ifdef BENCH_CALLGRIND
+    if (RUNNING_ON_VALGRIND) CALLGRIND_TOGGLE_COLLECT;
+#endif
+  }
+
   benchmark::State& state_;
   int fd_ = -1;
 };

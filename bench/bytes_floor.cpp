@@ -1,0 +1,251 @@
+// The fewest bytes that can show one key's change of the demo's screen.
+//
+// The demo runs on the in-memory surface; after 30 presses (the log full),
+// each further Down or Up is drawn and the picture compared with the one
+// before, cell by cell. The changed cells are then encoded the cheapest way
+// an xterm-256color terminal allows, row by row from the top: for every gap
+// between changes either a cursor motion (cup, or a vertical one of vpa,
+// cud1, cud, cuu and a horizontal one of hpa, cuf, cr, cub1: whichever is
+// shortest) or the unchanged cells written again,
+// whichever is fewer bytes; attribute changes as one SGR sequence holding
+// only the attributes that change, or a reset and the new ones. The
+// terminal's attributes are taken to be the default ones before a frame and
+// left as they are after it; the cursor's place before the frame is unknown.
+// The last key's bytes are printed too. Scrolling a region is not used: here the new log lines
+// repeat the ones they replace, so a cell diff is cheaper than a scroll and four new lines.
+//
+//   bytes_floor [COLSxROWS ...]     one JSON object per size
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "example/ui.h"
+#include "example/ui_screen.h"
+#include "widgets/term/keys.h"
+#include "widgets/term/memory_screen.h"
+#include "widgets/term/unicode.h"
+
+namespace {
+
+using widgets::Cell;
+using widgets::CellStyle;
+using widgets::MemoryScreen;
+
+using Picture = std::vector<std::vector<Cell>>;
+
+Picture Snapshot(const MemoryScreen& s, std::int64_t w, std::int64_t h) {
+  Picture p(static_cast<std::size_t>(h), std::vector<Cell>(static_cast<std::size_t>(w)));
+  for (std::int64_t y = 0; y < h; ++y)
+    for (std::int64_t x = 0; x < w; ++x)
+      p[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = s.At(x, y);
+  return p;
+}
+
+std::string Csi(const std::string& params, char final) { return "\x1b[" + params + final; }
+
+// The SGR sequence turning style `from` into `to`: the codes that change,
+// or a reset followed by what `to` has on, whichever is shorter.
+std::string Sgr(const CellStyle& from, const CellStyle& to) {
+  if (from == to) return {};
+  auto colour = [](widgets::Color c, int base) -> std::string {
+    if (c < 0) return std::to_string(base + 9);
+    if (c < 8) return std::to_string(base + c);
+    if (c < 16) return std::to_string(base + 60 + c - 8);
+    return std::to_string(base + 8) + ";5;" + std::to_string(c);
+  };
+  auto join = [](const std::vector<std::string>& codes) {
+    std::string out;
+    for (const std::string& c : codes) out += (out.empty() ? "" : ";") + c;
+    return out;
+  };
+  std::vector<std::string> on;
+  if (to.IsBold()) on.push_back("1");
+  if (to.IsDim()) on.push_back("2");
+  if (to.IsItalic()) on.push_back("3");
+  if (to.IsReverse()) on.push_back("7");
+  if (to.fg >= 0) on.push_back(colour(to.fg, 30));
+  if (to.bg >= 0) on.push_back(colour(to.bg, 40));
+  std::vector<std::string> delta;
+  // 22 ends bold and dim alike: whichever of them stays is set again.
+  const bool intensityOff = (from.IsBold() && !to.IsBold()) || (from.IsDim() && !to.IsDim());
+  if (intensityOff) delta.push_back("22");
+  if (to.IsBold() && (!from.IsBold() || intensityOff)) delta.push_back("1");
+  if (to.IsDim() && (!from.IsDim() || intensityOff)) delta.push_back("2");
+  if (from.IsItalic() != to.IsItalic()) delta.push_back(to.IsItalic() ? "3" : "23");
+  if (from.IsReverse() != to.IsReverse()) delta.push_back(to.IsReverse() ? "7" : "27");
+  if (from.fg != to.fg) delta.push_back(colour(to.fg, 30));
+  if (from.bg != to.bg) delta.push_back(colour(to.bg, 40));
+  const std::string changes = Csi(join(delta), 'm');
+  const std::string reset = Csi(on.empty() ? "" : "0;" + join(on), 'm');
+  return reset.size() < changes.size() ? reset : changes;
+}
+
+std::string CellText(const Cell& c) {
+  std::string text;
+  widgets::unicode::AppendUtf8(text, c.ch);
+  return text;
+}
+
+std::string Shortest(const std::vector<std::string>& options) {
+  return *std::min_element(options.begin(), options.end(),
+                           [](const auto& a, const auto& b) { return a.size() < b.size(); });
+}
+
+// The shortest horizontal motion on a row: hpa, cuf/cuf1, cr (and cuf),
+// cub1 (a backspace) a few times.
+std::string Across(std::int64_t x0, std::int64_t x1) {
+  if (x0 == x1) return {};
+  auto cuf = [](std::int64_t n) { return Csi(n == 1 ? "" : std::to_string(n), 'C'); };
+  std::vector<std::string> options{Csi(std::to_string(x1 + 1), 'G'),
+                                   "\r" + (x1 == 0 ? std::string() : cuf(x1))};
+  if (x1 > x0) options.push_back(cuf(x1 - x0));
+  if (x1 < x0 && x0 - x1 <= 3) options.emplace_back(static_cast<std::size_t>(x0 - x1), '\b');
+  return Shortest(options);
+}
+
+// The shortest vertical motion keeping the column: vpa, cud1 (a line feed)
+// a few times, cud, cuu.
+std::string Down(std::int64_t y0, std::int64_t y1) {
+  if (y0 == y1) return {};
+  const std::int64_t n = y1 > y0 ? y1 - y0 : y0 - y1;
+  const std::string count = n == 1 ? "" : std::to_string(n);
+  std::vector<std::string> options{Csi(std::to_string(y1 + 1), 'd'),
+                                   Csi(count, y1 > y0 ? 'B' : 'A')};
+  if (y1 > y0) options.emplace_back(static_cast<std::size_t>(n), '\n');
+  return Shortest(options);
+}
+
+// The shortest motion from (x0, y0) to (x1, y1): cup, or a vertical and a
+// horizontal one; y0 < 0: the place is unknown.
+std::string Move(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+  const std::string row = std::to_string(y1 + 1);
+  const std::string cup = Csi(x1 == 0 ? row : row + ";" + std::to_string(x1 + 1), 'H');
+  if (y0 < 0) return cup;
+  return Shortest({cup, Down(y0, y1) + Across(x0, x1)});
+}
+
+struct Encoding {
+  std::string bytes;
+  std::size_t cells = 0;
+};
+
+Encoding Floor(const Picture& before, const Picture& after) {
+  Encoding e;
+  CellStyle sgr{};
+  std::int64_t cx = -1;
+  std::int64_t cy = -1;
+  const auto h = static_cast<std::int64_t>(after.size());
+  for (std::int64_t y = 0; y < h; ++y) {
+    const auto& row = after[static_cast<std::size_t>(y)];
+    const auto& old = before[static_cast<std::size_t>(y)];
+    const auto w = static_cast<std::int64_t>(row.size());
+    for (std::int64_t x = 0; x < w; ++x) {
+      const Cell& c = row[static_cast<std::size_t>(x)];
+      if (c == old[static_cast<std::size_t>(x)]) continue;
+      ++e.cells;
+      // Either move the cursor here, or write the unchanged cells between.
+      std::string step = Move(cx, cy, x, y) + Sgr(sgr, c.style);
+      if (cy == y && cx >= 0 && cx < x) {
+        std::string rewrite;
+        CellStyle s = sgr;
+        for (std::int64_t g = cx; g < x; ++g) {
+          const Cell& gap = row[static_cast<std::size_t>(g)];
+          rewrite += Sgr(s, gap.style) + CellText(gap);
+          s = gap.style;
+        }
+        rewrite += Sgr(s, c.style);
+        if (rewrite.size() < step.size()) step = rewrite;
+      }
+      e.bytes += step + CellText(c);
+      sgr = c.style;
+      cx = x + 1;
+      cy = y;
+      // The cursor stays on the last column after writing it.
+      if (cx >= w) cx = w - 1;
+    }
+  }
+  return e;
+}
+
+// The bytes as C escapes, for a look at one key's encoding.
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (const char ch : bytes) {
+    if (ch == '\x1b') {
+      out += "\\e";
+    } else if (ch == '\r') {
+      out += "\\r";
+    } else if (ch == '\n') {
+      out += "\\n";
+    } else if (ch == '\b') {
+      out += "\\b";
+    } else if (ch == '"' || ch == '\\') {
+      out += std::string("\\") + ch;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+template <class T>
+T Median(std::vector<T> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void Measure(std::int64_t w, std::int64_t h) {
+  auto screen = std::make_unique<MemoryScreen>(w, h);
+  MemoryScreen& surface = *screen;
+  auto ui = demo::Ui::NewUiWith(std::move(screen));
+  ui->Start();
+  auto press = [&](int i) {
+    ui->Step(
+        widgets::NewKeyEvent(i % 2 == 0 ? widgets::KeyDown : widgets::KeyUp, 0, widgets::ModNone));
+    surface.ClearCells();
+    ui->Screen().Draw();
+    surface.Present();
+  };
+  for (int i = 0; i < 30; ++i) press(i);
+  std::vector<std::size_t> bytes;
+  std::vector<std::size_t> cells;
+  std::string example;
+  Picture before = Snapshot(surface, w, h);
+  for (int i = 30; i < 130; ++i) {
+    press(i);
+    Picture now = Snapshot(surface, w, h);
+    const Encoding e = Floor(before, now);
+    bytes.push_back(e.bytes.size());
+    cells.push_back(e.cells);
+    example = e.bytes;
+    before = std::move(now);
+  }
+  std::cout << "{\"size\": \"" << w << "x" << h << "\", \"presses\": " << bytes.size()
+            << ", \"median_floor_bytes\": " << Median(bytes)
+            << ", \"median_changed_cells\": " << Median(cells) << ", \"last_key\": \""
+            << Escaped(example) << "\"}\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> sizes(argv + 1, argv + argc);
+  if (sizes.empty()) sizes = {"80x24", "200x60", "300x100"};
+  for (const std::string& size : sizes) {
+    std::int64_t w = 0;
+    std::int64_t h = 0;
+    const char* end = size.data() + size.size();
+    const auto [mid, e1] = std::from_chars(size.data(), end, w);
+    const bool ok = e1 == std::errc{} && mid != end && *mid == 'x' &&
+                    std::from_chars(mid + 1, end, h).ptr == end;
+    if (!ok || w < 1 || h < 1) {
+      std::cerr << "not a size: " << size << "\n";
+      return 2;
+    }
+    Measure(w, h);
+  }
+  return 0;
+}
