@@ -254,5 +254,14 @@ TEST(Button, InitDefaultsAndResize) {
   EXPECT_EQ(b->GetPos(), (Coord{4, 7}));
 }
 
+// Labels are measured in columns and cut between characters.
+TEST(ButtonShape, NonAsciiLabelsMeasureColumns) {
+  EXPECT_EQ(Drawn("café", 8, 3).Rows(3),
+            (std::vector<std::string>{"╭──────╮", "│ café │", "╰──────╯"}));
+  EXPECT_EQ(Drawn("café", 6, 1).Row(0), "[café]");
+  EXPECT_EQ(Drawn("cafés", 4, 1).Row(0), "café");
+  EXPECT_EQ(Drawn("café", 6, 2).Rows(2), (std::vector<std::string>{"╭café╮", "╰────╯"}));
+}
+
 }  // namespace
 }  // namespace widgets

@@ -649,5 +649,16 @@ TEST(Cli, InitDefaults) {
   EXPECT_EQ(c->GetPos(), (Coord{0, 3}));
 }
 
+// Log lines wrap and cut by columns, never inside a character.
+TEST(Cli, LogWrapsAndCutsByColumns) {
+  Screen s;
+  auto c = Placed(6, 5);  // four columns inside
+  c->Log("café au lait");
+  c->Log("ééééé");
+  EXPECT_EQ(c->LogLines().ToVector(), (Lines{"café", "au", "lait", "ééééé"}));
+  c->Draw(s.screen);
+  EXPECT_EQ(s.Rows(6, 5), (Lines{"┌────┐", "│au  │", "│lait│", "│éééé│", "│>   │"}));
+}
+
 }  // namespace
 }  // namespace widgets

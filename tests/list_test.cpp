@@ -236,13 +236,13 @@ INSTANTIATE_TEST_SUITE_P(Widths, ListCut,
                                          CutCase{-3, true, ""}, CutCase{0, false, ""},
                                          CutCase{-3, false, ""}));
 
-TEST(List, CutCountsBytesNotCharacters) {
+TEST(List, CutCountsColumnsBetweenCharacters) {
   MemoryScreen screen(10, 3);
   auto l = NewList("l", StyleDefault);
-  l->Add("éé");  // four bytes
+  l->Add("ééé");  // three columns in six bytes
   l->HandleResize(NewSizeEvent(2, 2));
   l->Draw(screen);
-  EXPECT_EQ(screen.Dump(1, 1, 3, 1)[0], "é  ");
+  EXPECT_EQ(screen.Dump(1, 1, 3, 1)[0], "éé ");
 }
 
 TEST(List, BoxCoversOneColumnAndRowMoreThanTheSize) {

@@ -310,5 +310,19 @@ TEST(MenuItemDraw, SubItemsTakeOneRowEachAndInvisibleDrawsNothing) {
   EXPECT_EQ(blank.Dump(), MemoryScreen(20, 8).Dump());
 }
 
+TEST(MenuItemSize, LabelsMeasureColumns) {
+  EXPECT_EQ(Build({"Ouvrir…", {}})->WantW(), 9);
+  EXPECT_EQ(Build({"café", {}})->WantW(), 6);
+}
+
+// However wide the entry, drawing its label pads only to the grid's edge.
+TEST(MenuItemDraw, HugeWidthPadsToTheGridsEdge) {
+  MemoryScreen screen(10, 2);
+  auto item = Build({"Open", {}});
+  item->SetSize({std::int64_t{1} << 40, 1});
+  item->Draw(screen);
+  EXPECT_EQ(screen.Dump(0, 0, 10, 1)[0], "Open      ");
+}
+
 }  // namespace
 }  // namespace widgets

@@ -4,7 +4,7 @@
 
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/text_helpers.h"
-#include "widgets/helpers/utf8.h"
+#include "widgets/term/unicode.h"
 
 namespace widgets {
 
@@ -14,12 +14,6 @@ std::string Repeat(std::string_view s, std::int64_t n) {
   std::string out;
   for (std::int64_t i = 0; i < n; ++i) out += s;
   return out;
-}
-
-// The first `n` bytes of `s`; nothing when `n` is negative, so that a button
-// given a negative width simply draws no text.
-std::string_view FirstBytes(std::string_view s, std::int64_t n) {
-  return s.substr(0, n < 0 ? 0 : static_cast<std::size_t>(n));
 }
 
 }  // namespace
@@ -53,18 +47,18 @@ void Button::Draw(TermScreen& screen) {
 }
 
 std::string Button::oneRowText() const {
-  const auto len = static_cast<std::int64_t>(label.size());
-  if (w < len) return std::string(FirstBytes(label, w));
+  const std::int64_t len = unicode::TextWidth(label);
+  if (w < len) return std::string(helpers::CutToWidth(label, w));
   if (w == len + 2) return "[" + label + "]";
   if (w > len + 2) return "[" + helpers::Center(label, w - 2) + "]";
   return label;
 }
 
 void Button::drawTwoRows(CellStyle s, TermScreen& screen) const {
-  const auto len = static_cast<std::int64_t>(label.size());
+  const std::int64_t len = unicode::TextWidth(label);
   std::string top;
   if (w < len) {
-    top = FirstBytes(label, w);
+    top = helpers::CutToWidth(label, w);
   } else if (w == len + 2) {
     top = "╭" + label + "╮";
   } else {
@@ -72,8 +66,8 @@ void Button::drawTwoRows(CellStyle s, TermScreen& screen) const {
   }
   helpers::DrawText(x, y, top, s, screen);
   // The bottom line is as wide as the top one; a top line of fewer than two
-  // characters has no room for the two corners, so the row stays untouched.
-  const auto topChars = static_cast<std::int64_t>(helpers::CountChars(top));
+  // columns has no room for the two corners, so the row stays untouched.
+  const std::int64_t topChars = unicode::TextWidth(top);
   if (topChars < 2) return;
   helpers::DrawText(x, y + 1, "╰" + Repeat("─", topChars - 2) + "╯", s, screen);
 }

@@ -7,7 +7,6 @@
 
 #include "widgets/helpers/borders.h"
 #include "widgets/helpers/cell_helpers.h"
-#include "widgets/helpers/detail/saturating.h"
 #include "widgets/helpers/event_helpers.h"
 #include "widgets/helpers/text_helpers.h"
 
@@ -221,14 +220,11 @@ void Cli::drawLog(CellStyle s, TermScreen& screen) const {
   // lower than three rows no row to show it on.
   const std::int64_t inner = w > 2 ? w - 2 : 0;
   const std::int64_t rows = h > 2 ? h - 2 : 0;
-  // Padding only reaches the grid's edge, however wide the console.
-  const std::int64_t shown =
-      std::clamp<std::int64_t>(helpers::detail::SubSat(screen.Dimensions().first, x + 1), 0, inner);
   const auto lines = static_cast<std::int64_t>(log.Size());
   for (std::int64_t i = 0; i < rows && i + logPosition < lines; ++i) {
-    const std::string_view line = log[static_cast<std::size_t>(lines - 1 - i - logPosition)].substr(
-        0, static_cast<std::size_t>(inner));
-    helpers::DrawText(x + 1, y + h - 2 - i, helpers::PadR(line, shown), s, screen);
+    const std::string_view line =
+        helpers::CutToWidth(log[static_cast<std::size_t>(lines - 1 - i - logPosition)], inner);
+    helpers::DrawTextPadded(x + 1, y + h - 2 - i, line, inner, s, screen);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "widgets/detail/saturate.h"
 
 #include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/text_helpers.h"
 
 namespace widgets {
 
@@ -93,13 +94,12 @@ void List::Draw(TermScreen& screen) {
     }
     borderSize = 2;
   }
-  // Items are cut to the room in bytes; a boxed list narrower than its border
-  // has no room, and shows no item text.
-  const std::size_t room = w > borderSize ? static_cast<std::size_t>(w - borderSize) : 0;
+  // Items are cut to the room in columns, between characters; a boxed list
+  // narrower than its border has no room, and shows no item text.
+  const std::int64_t room = w > borderSize ? w - borderSize : 0;
   const auto [first, end] = rowsOnGrid(screen.Dimensions().second);
   for (std::int64_t i = first; i < end; ++i) {
-    const std::string_view text =
-        std::string_view(list[static_cast<std::size_t>(i)]).substr(0, room);
+    const std::string_view text = helpers::CutToWidth(list[static_cast<std::size_t>(i)], room);
     const auto own = itemsStyle.find(i);
     const CellStyle itemStyle = own != itemsStyle.end() ? own->second : listStyle;
     helpers::DrawText(detail::SatAdd(x, 1), y + 1 + i, text, itemStyle.Reverse(i == cursor),

@@ -5,6 +5,7 @@
 #include "widgets/detail/menu_detail.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/format.h"
+#include "widgets/term/unicode.h"
 
 namespace widgets {
 
@@ -86,7 +87,7 @@ void Menu::drawHMenu(TermScreen& screen) {
   std::int64_t c = x;
   if (!label.empty()) {
     helpers::DrawText(x, y, label, labelStyle, screen);
-    c = x + static_cast<std::int64_t>(label.size()) + 2;
+    c = x + unicode::TextWidth(label) + 2;
   }
   if (!Open()) return;
   c += 2;
@@ -122,7 +123,7 @@ void Menu::drawVMenu(TermScreen& screen) {
 std::int64_t Menu::WantW() const {
   std::int64_t ret = 0;
   for (const auto& item : items) ret = std::max(ret, item->WantW());
-  return std::max(ret, static_cast<std::int64_t>(label.size()));
+  return std::max(ret, unicode::TextWidth(label));
 }
 
 // A vertical menu's entries start on the row below its own, label or not, so

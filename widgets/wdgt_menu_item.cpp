@@ -3,6 +3,7 @@
 #include "widgets/detail/menu_detail.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/text_helpers.h"
+#include "widgets/term/unicode.h"
 
 namespace widgets {
 
@@ -88,7 +89,7 @@ bool MenuItem::moveBy(std::int64_t step) {
 // Compared with the running value, so an earlier sub-item's + 1 raises the bar
 // for the later ones.
 std::int64_t MenuItem::WantW() const {
-  auto ret = static_cast<std::int64_t>(label.size()) + 2;
+  auto ret = unicode::TextWidth(label) + 2;
   for (const auto& item : items) {
     const std::int64_t want = item->WantW();
     if (want > ret) ret = want + 1;
@@ -108,7 +109,7 @@ void MenuItem::Draw(TermScreen& screen) {
   CellStyle labelStyle = style;
   if (active) labelStyle = labelStyle.Reverse(true);
   if (disabled) labelStyle = labelStyle.Dim(true).Italic(true);
-  helpers::DrawText(x, y, helpers::PadR(label, w), labelStyle, screen);
+  helpers::DrawTextPadded(x, y, label, w, labelStyle, screen);
   if (!expanded) return;
   if (!items.empty()) menu_detail::DrawDropDownBox(x, y, WantW(), WantH(), label, style, screen);
   // One row per sub-item, whatever its own height.

@@ -24,4 +24,10 @@ WIDGETS_API void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::in
 WIDGETS_API std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text,
                                   CellStyle style, TermScreen& screen);
 
+/// DrawText, then spaces up to `width` columns from x when the text is
+/// narrower; never cut. Cells past the grid's edge are not visited, however
+/// wide. Gives the column after what was drawn, as DrawText does.
+WIDGETS_API std::int64_t DrawTextPadded(std::int64_t x, std::int64_t y, std::string_view text,
+                                        std::int64_t width, CellStyle style, TermScreen& screen);
+
 }  // namespace widgets::helpers
