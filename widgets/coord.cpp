@@ -1,6 +1,6 @@
 #include "widgets/coord.h"
 
-#include "widgets/detail/saturate.h"
+#include "widgets/helpers/detail/saturate.h"
 #include "widgets/widget.h"
 
 namespace widgets {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "widgets/detail/saturate.h"
+#include "widgets/helpers/detail/saturate.h"
 #include "widgets/wdgt_top_menu_layout.h"
 
 namespace widgets {

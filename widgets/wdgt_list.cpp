@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "widgets/detail/saturate.h"
+#include "widgets/helpers/detail/saturate.h"
 
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/text_helpers.h"

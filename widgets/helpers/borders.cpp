@@ -4,7 +4,7 @@
 #include <string>
 
 #include "widgets/helpers/cell_helpers.h"
-#include "widgets/helpers/detail/saturating.h"
+#include "widgets/helpers/detail/saturate.h"
 #include "widgets/helpers/text_helpers.h"
 #include "widgets/term/unicode.h"
 
@@ -12,17 +12,17 @@ namespace widgets::helpers {
 
 namespace {
 
-using detail::AddSat;
-using detail::SubSat;
+using detail::SatAdd;
+using detail::SatSub;
 using unicode::TextWidth;
 
 // Right, bottom and left edges, then the corners NW, NE, SW, SE: the part of
 // a box that a title does not touch.
 void SidesAndCorners(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                      const BorderSet& b, CellStyle s, TermScreen& screen) {
-  Fill(x2, AddSat(y1, 1), x2, SubSat(y2, 1), b[BRD_E], s, screen);
-  Fill(AddSat(x1, 1), y2, SubSat(x2, 1), y2, b[BRD_S], s, screen);
-  Fill(x1, AddSat(y1, 1), x1, SubSat(y2, 1), b[BRD_W], s, screen);
+  Fill(x2, SatAdd(y1, 1), x2, SatSub(y2, 1), b[BRD_E], s, screen);
+  Fill(SatAdd(x1, 1), y2, SatSub(x2, 1), y2, b[BRD_S], s, screen);
+  Fill(x1, SatAdd(y1, 1), x1, SatSub(y2, 1), b[BRD_W], s, screen);
   screen.WriteCell(x1, y1, b[BRD_NW], s);
   screen.WriteCell(x2, y1, b[BRD_NE], s);
   screen.WriteCell(x1, y2, b[BRD_SW], s);
@@ -31,7 +31,7 @@ void SidesAndCorners(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int
 
 void ClearInside(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, CellStyle s,
                  TermScreen& screen) {
-  Fill(AddSat(x1, 1), AddSat(y1, 1), SubSat(x2, 1), SubSat(y2, 1), U' ', s, screen);
+  Fill(SatAdd(x1, 1), SatAdd(y1, 1), SatSub(x2, 1), SatSub(y2, 1), U' ', s, screen);
 }
 
 // The title as it fits the top edge: cut to room - 3 columns plus "..." when
@@ -55,7 +55,7 @@ BorderSet ValidateBorder(std::span<const char32_t> border) {
 void Border(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
             std::span<const char32_t> border, CellStyle s, TermScreen& screen) {
   const BorderSet b = ValidateBorder(border);
-  Fill(AddSat(x1, 1), y1, SubSat(x2, 1), y1, b[BRD_N], s, screen);
+  Fill(SatAdd(x1, 1), y1, SatSub(x2, 1), y1, b[BRD_N], s, screen);
   SidesAndCorners(x1, y1, x2, y2, b, s, screen);
 }
 
@@ -73,11 +73,11 @@ void TitledBorder(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_
     return;
   }
   const BorderSet b = ValidateBorder(border);
-  const std::string title = FitTitle(ttl, SubSat(SubSat(x2, x1), 2));
+  const std::string title = FitTitle(ttl, SatSub(SatSub(x2, x1), 2));
   // The edge resumes after the title and only ever runs forwards, so that the
   // top row stays between the corners however narrow the box.
-  const std::int64_t from = DrawText(AddSat(x1, 1), y1, title, s, screen);
-  if (from <= SubSat(x2, 1)) Fill(from, y1, SubSat(x2, 1), y1, b[BRD_N], s, screen);
+  const std::int64_t from = DrawText(SatAdd(x1, 1), y1, title, s, screen);
+  if (from <= SatSub(x2, 1)) Fill(from, y1, SatSub(x2, 1), y1, b[BRD_N], s, screen);
   SidesAndCorners(x1, y1, x2, y2, b, s, screen);
 }
 

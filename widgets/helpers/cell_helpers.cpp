@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "widgets/helpers/detail/saturating.h"
+#include "widgets/helpers/detail/saturate.h"
 #include "widgets/helpers/utf8.h"
 
 namespace widgets::helpers {
@@ -39,7 +39,7 @@ std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text, Cel
 std::int64_t DrawTextPadded(std::int64_t x, std::int64_t y, std::string_view text,
                             std::int64_t width, CellStyle style, TermScreen& screen) {
   const std::int64_t end = DrawText(x, y, text, style, screen);
-  const std::int64_t padEnd = std::min(detail::AddSat(x, width), screen.Dimensions().first);
+  const std::int64_t padEnd = std::min(detail::SatAdd(x, width), screen.Dimensions().first);
   if (end >= padEnd) return end;
   Fill(end, y, padEnd - 1, y, U' ', style, screen);
   return padEnd;
