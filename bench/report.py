@@ -28,6 +28,8 @@ import sys
 import tempfile
 import time
 
+from app_bench import app_figures
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER = os.path.join(HERE, "ptydrive.py")
 SIZES = ["80x24", "200x60", "300x100"]
@@ -459,6 +461,7 @@ def main():
     scaling_figures(t, bdir, log)
     console_figures(t, bdir, log)
     other_figures(t, bdir, log)
+    app_figures(t, a.build, runs, log)
     text = t.render()
     text += f"\n\nMachine: {machine()}. Run took {time.monotonic() - started:.0f} s.\n"
     print(text)
