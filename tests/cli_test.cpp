@@ -92,6 +92,95 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"SymbolsAndSpace", "", {Rune('~'), Rune(' '), Rune('\\')}, "~ \\", 3, true}),
     [](const testing::TestParamInfo<EditCase>& i) { return std::string(i.param.name); });
 
+// Text that holds non-ASCII (set, recalled, or typed with SetUnicodeInput)
+// is edited by whole characters: a letter with its marks, a wide character,
+// an emoji sequence.
+struct ClusterEditCase {
+  const char* name;
+  std::string value;  // set with SetValue, cursor at its end
+  bool unicodeInput;
+  std::vector<KeyEvent> keys;
+  std::string wantValue;
+  std::int64_t wantCursor;
+};
+
+class CliClusterEdit : public testing::TestWithParam<ClusterEditCase> {};
+
+TEST_P(CliClusterEdit, StepsOverWholeCharacters) {
+  const ClusterEditCase& e = GetParam();
+  auto c = Console();
+  c->SetUnicodeInput(e.unicodeInput);
+  c->SetValue(e.value);
+  Press(*c, e.keys);
+  EXPECT_EQ(c->Value(), e.wantValue);
+  EXPECT_EQ(c->Cursor(), e.wantCursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CliClusterEdit,
+    testing::Values(
+        ClusterEditCase{"BackspacePrecomposed", "café", false, {kBS}, "caf", 3},
+        ClusterEditCase{"BackspaceCombining", "cafe\u0301", false, {kBS}, "caf", 3},
+        ClusterEditCase{"LeftOverPrecomposed", "café", false, {kLeft}, "café", 3},
+        ClusterEditCase{"LeftThenRight", "café", false, {kLeft, kRight}, "café", 5},
+        ClusterEditCase{"InsertBeforeAccent", "café", false, {kLeft, Rune('x')}, "cafxé", 4},
+        ClusterEditCase{"BackspaceBeforeAccent", "café", false, {kLeft, kBS}, "caé", 2},
+        ClusterEditCase{"BackspaceAtStartDeletesTheWholeCharacter",
+                        "日本",
+                        false,
+                        {kLeft, kLeft, kBS},
+                        "本",
+                        0},
+        ClusterEditCase{"Wide", "日本語", false, {kLeft, kLeft, kBS}, "本語", 0},
+        ClusterEditCase{"Emoji",
+                        "a\U0001F469\u200D\U0001F4BB",
+                        false,
+                        {kLeft},
+                        "a\U0001F469\u200D\U0001F4BB",
+                        1},
+        ClusterEditCase{"Flags",
+                        "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7",
+                        false,
+                        {kBS},
+                        "\U0001F1EF\U0001F1F5",
+                        8},
+        ClusterEditCase{"InvalidByteAlone", "a\xFF\xFE", false, {kBS, kLeft}, "a\xFF", 1},
+        ClusterEditCase{"NonAsciiNotTypedByDefault", "", false, {Rune(U'日')}, "", 0},
+        ClusterEditCase{"UnicodeTyped", "", true, {Rune(U'日'), Rune(U'é'), Rune('x')}, "日éx", 6},
+        ClusterEditCase{"UnicodeTypedMarkJoins",
+                        "",
+                        true,
+                        {Rune('e'), Rune(U'\u0301'), kLeft, Rune('x')},
+                        "xe\u0301",
+                        1},
+        ClusterEditCase{"UnicodeInsertInside", "ab", true, {kLeft, Rune(U'日')}, "a日b", 4},
+        ClusterEditCase{"UnicodeControlsNotTyped",
+                        "",
+                        true,
+                        {Rune(U'\u0085'), Rune(U'\u2028'), Rune(U'\U000E0000'), Rune(0xD800)},
+                        "",
+                        0},
+        ClusterEditCase{
+            "UnicodeNamedKeysNotTyped", "", true, {NewKeyEvent(KeyF1, U'é', ModNone)}, "", 0}),
+    [](const testing::TestParamInfo<ClusterEditCase>& i) { return std::string(i.param.name); });
+
+TEST(Cli, RecalledHistoryIsEditedByWholeCharacters) {
+  auto c = Console();
+  c->AddCommand("echo", [](std::span<const std::string>) { return true; });
+  c->SetValue("echo café");
+  Press(*c, {Key(KeyEnter), Key(KeyUp), kBS});
+  EXPECT_EQ(c->Value(), "echo caf");
+  std::vector<std::string> got;
+  c->AddCommand("echo", [&](std::span<const std::string> args) {
+    got.assign(args.begin(), args.end());
+    return true;
+  });
+  Press(*c, {Key(KeyEnter)});
+  EXPECT_EQ(got, Lines{"caf"});
+}
+
+TEST(Cli, UnicodeInputIsOffByDefault) { EXPECT_FALSE(Console()->UnicodeInput()); }
+
 TEST(Cli, InactiveConsoleIgnoresEveryKey) {
   auto c = Console();
   Type(*c, "ab");

@@ -148,10 +148,33 @@ TEST(ClusterTest, BreaksAndWidths) {
     int sum = 0;
     for (int w : c.widths) sum += w;
     EXPECT_EQ(TextWidth(c.text), sum) << c.name;
+    // Stepping back finds the same boundaries.
+    std::vector<std::string> back;
+    for (std::size_t pos = c.text.size(); pos > 0;) {
+      const std::size_t start = PrevClusterStart(c.text, pos);
+      back.insert(back.begin(), c.text.substr(start, pos - start));
+      pos = start;
+    }
+    EXPECT_EQ(back, c.clusters) << c.name;
   }
 }
 
+TEST(IsPrintableTest, TypeableCharacters) {
+  for (char32_t c :
+       {U'a', U' ', U'é', U'日', U'\u0301', U'\u200D', U'\uFE0F', U'\U0001F600', U'\uE000'}) {
+    EXPECT_TRUE(IsPrintable(c)) << static_cast<std::uint32_t>(c);
+  }
+  for (char32_t c : {U'\0', U'\n', U'\x7F', U'\u0085', U'\u2028', U'\u2029', U'\U000E0000'}) {
+    EXPECT_FALSE(IsPrintable(c)) << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_FALSE(IsPrintable(0xD800));
+  EXPECT_FALSE(IsPrintable(0x110000));
+}
+
 TEST(ClusterTest, EdgesOfTheText) {
+  EXPECT_EQ(PrevClusterStart("ab", 0), 0u);
+  EXPECT_EQ(PrevClusterStart("ab", 9), 1u);
+  EXPECT_EQ(PrevClusterStart("日本", 6), 3u);
   EXPECT_EQ(NextClusterEnd("ab", 2), 2u);
   EXPECT_EQ(NextClusterEnd("ab", 7), 2u);
   EXPECT_EQ(ClusterWidth(""), 0);

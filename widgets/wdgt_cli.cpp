@@ -9,6 +9,7 @@
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/event_helpers.h"
 #include "widgets/helpers/text_helpers.h"
+#include "widgets/term/unicode.h"
 
 namespace widgets {
 
@@ -70,23 +71,33 @@ bool Cli::HandleKey(KeyEvent& ev) {
   }
   // Backspace edits the line and then goes on like any other key: nothing is
   // bound to it and it types nothing, so it answers false.
+  // At the start of the line it deletes the character under the cursor.
   if (helpers::IsBS(ev)) {
-    if (cursor > 0) --cursor;
-    if (cursor < static_cast<std::int64_t>(value.size())) {
-      value.erase(static_cast<std::size_t>(cursor), 1);
-    }
+    auto at = static_cast<std::size_t>(cursor);
+    if (at > 0) at = unicode::PrevClusterStart(value, at);
+    value.erase(at, unicode::NextClusterEnd(value, at) - at);
+    cursor = static_cast<std::int64_t>(at);
   }
   if (keyMap.Handle(ev)) return true;
-  if (!helpers::KeyIsDisplayable(ev)) return false;
-  value.insert(static_cast<std::size_t>(cursor), 1, static_cast<char>(ev.ch));
-  ++cursor;
+  if (!isTypeable(ev)) return false;
+  std::string typed;
+  unicode::AppendUtf8(typed, ev.ch);
+  value.insert(static_cast<std::size_t>(cursor), typed);
+  cursor += static_cast<std::int64_t>(typed.size());
   return true;
 }
 
+bool Cli::isTypeable(const KeyEvent& ev) const {
+  if (helpers::KeyIsDisplayable(ev)) return true;
+  return unicodeInput && ev.key == KeyRune && ev.ch >= 0x80 && unicode::IsPrintable(ev.ch);
+}
+
+// By one whole character (cluster) either way.
 bool Cli::moveCursor(std::int64_t by) {
-  const std::int64_t to = cursor + by;
-  if (to < 0 || to > static_cast<std::int64_t>(value.size())) return false;
-  cursor = to;
+  const auto at = static_cast<std::size_t>(cursor);
+  if (by < 0 ? at == 0 : at >= value.size()) return false;
+  cursor = static_cast<std::int64_t>(by < 0 ? unicode::PrevClusterStart(value, at)
+                                            : unicode::NextClusterEnd(value, at));
   return true;
 }
 
@@ -234,8 +245,9 @@ void Cli::drawLog(CellStyle s, TermScreen& screen) const {
 void Cli::drawPrompt(CellStyle s, TermScreen& screen) const {
   const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(cursor, 0, value.size()));
   const std::string_view line(value);
-  const std::string_view under = at < line.size() ? line.substr(at, 1) : " ";
-  const std::string_view after = at < line.size() ? line.substr(at + 1) : "";
+  const std::size_t underEnd = unicode::NextClusterEnd(line, at);
+  const std::string_view under = at < line.size() ? line.substr(at, underEnd - at) : " ";
+  const std::string_view after = line.substr(underEnd);
   const std::int64_t row = y + h - 1;
   std::int64_t col = helpers::DrawText(x + 1, row, "> ", s, screen);
   col = helpers::DrawText(col, row, line.substr(0, at), s, screen);

@@ -34,8 +34,9 @@ using cliGuess = std::function<std::string(std::span<const std::string> args)>;
 /// more than its height. Lines are wrapped when logged, at the width of the
 /// moment, and never again; Draw reads only the lines in view.
 ///
-/// Keys while active: printable ASCII types at the cursor; Backspace deletes
-/// before it; Left and Right move it; Ctrl-U deletes up to it; Up and Down walk
+/// Keys while active: printable ASCII (any printable character with
+/// SetUnicodeInput) types at the cursor; Backspace deletes the character
+/// before it; Left and Right move it by a character; Ctrl-U deletes up to it; Up and Down walk
 /// the history; Tab completes a command name; Enter runs the line; PgUp and
 /// PgDn page the log; Esc gives the focus up.
 class WIDGETS_API Cli : public WidgetBase {
@@ -78,9 +79,17 @@ class WIDGETS_API Cli : public WidgetBase {
   /// Replaces the input line, with the cursor at its end.
   void SetValue(std::string_view text);
 
+  /// Whether keys may type any printable character, not only printable
+  /// ASCII (the default, off). Editing keys always step over whole
+  /// characters (a letter with its marks, a wide character, an emoji).
+  void SetUnicodeInput(bool on) { unicodeInput = on; }
+  /// Whether any printable character may be typed; see SetUnicodeInput.
+  bool UnicodeInput() const { return unicodeInput; }
+
   /// The input line.
   const std::string& Value() const { return value; }
-  /// The cursor's position in the input line, in bytes.
+  /// The cursor's position in the input line, in bytes, between two
+  /// characters.
   std::int64_t Cursor() const { return cursor; }
   /// The lines of the commands run, oldest first.
   const std::vector<std::string>& History() const { return history; }
@@ -98,6 +107,7 @@ class WIDGETS_API Cli : public WidgetBase {
  private:
   void initKeyMap();
   std::string findBestGuess() const;
+  bool isTypeable(const KeyEvent& ev) const;
   bool moveCursor(std::int64_t by);
   bool historyUp();
   bool historyDown();
@@ -121,6 +131,7 @@ class WIDGETS_API Cli : public WidgetBase {
   std::map<std::string, cliCommand, std::less<>> commandMap;
   std::map<std::string, cliGuess, std::less<>> commandGuessMap;
   KeyMap keyMap;
+  bool unicodeInput = false;
 };
 
 /// A console initialised with `id` and `style`.

@@ -38,6 +38,32 @@ std::size_t NextClusterEnd(std::string_view s, std::size_t pos) {
   return end;
 }
 
+std::size_t PrevClusterStart(std::string_view s, std::size_t pos) {
+  pos = std::min(pos, s.size());
+  if (pos == 0) return 0;
+  std::size_t from = pos - 1;
+  if (IsAsciiByte(s[from]) && (pos == s.size() || IsAsciiByte(s[pos]))) return from;
+  while (from > 0 && !IsAsciiByte(s[from])) --from;
+  for (std::size_t end = NextClusterEnd(s, from); end < pos; end = NextClusterEnd(s, from)) {
+    from = end;
+  }
+  return from;
+}
+
+bool IsPrintable(char32_t c) {
+  if (!IsValidScalar(c)) return false;
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_CN:
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_CS:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+      return false;
+    default:
+      return true;
+  }
+}
+
 int ClusterWidth(std::string_view cluster) {
   if (cluster.empty()) return 0;
   if (IsAsciiByte(cluster[0])) return 1;

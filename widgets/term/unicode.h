@@ -21,6 +21,19 @@ namespace widgets::unicode {
 /// its own. Gives `s.size()` for `pos` >= size.
 WIDGETS_API std::size_t NextClusterEnd(std::string_view s, std::size_t pos);
 
+/// The start of the grapheme cluster that ends at byte `pos` of `s` (a cluster
+/// boundary): the position a cursor steps back to. 0 for `pos` 0; for a
+/// `pos` past the end, the start of the last cluster. Reads back from `pos`
+/// only to the nearest ASCII character (or the start), which always begins a
+/// cluster but after the rare prepended marks of some scripts.
+WIDGETS_API std::size_t PrevClusterStart(std::string_view s, std::size_t pos);
+
+/// Whether `c` is a character a user may type into text: a scalar value that
+/// is assigned, and no control, surrogate, or line or paragraph separator.
+/// Format characters such as the zero-width joiner count (emoji sequences
+/// need them).
+WIDGETS_API bool IsPrintable(char32_t c);
+
 /// The columns a non-empty cluster takes on a terminal, 1 or 2, as tmux and
 /// xterm count them: East Asian wide characters, emoji shown as emoji (with
 /// U+FE0F too) and flags take 2; a combining mark on its own, a control and
