@@ -24,6 +24,7 @@ test: build build-asan build-tsan
 	ctest --test-dir build-asan -L unit --output-on-failure -j $(JOBS)
 	ctest --test-dir build-tsan -L unit --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz-smoke
+	@command -v doxygen >/dev/null || echo "make test: doxygen is not installed (Debian package: doxygen), so the API docs check was skipped"
 
 # Benchmarks in a tree of their own (build-bench, RelWithDebInfo like make
 # demo, tests not built); prints one table and keeps it in build-bench/bench-table.md.
@@ -35,7 +36,7 @@ bench:
 # API documentation into build/docs/html (needs doxygen); warnings fail it.
 docs:
 	cmake --preset default >/dev/null
-	cmake --build --preset default --target docs
+	cmake --build --preset default --target widgets_docs
 
 # libFuzzer targets (fuzz/*_fuzz.cpp), built with clang in build-fuzz.
 FUZZ_SECONDS ?= 60
