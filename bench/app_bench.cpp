@@ -241,16 +241,22 @@ void Idle(Loop& loop, Reader& reader, double seconds, int timerMs) {
 template <class Loop>
 void Lateness(Loop& loop, int ticks, int periodMs) {
   std::vector<double> ms;
+  std::int64_t dropped = 0;
   const std::chrono::milliseconds period(periodMs);
   const TimePoint start = Clock::now();  // Every's own start is a little later
+  // A tick runs for the last one due (those missed are dropped): its lateness
+  // is how far now is past the period's grid.
   loop.Every(period, [&] {
-    const auto n = static_cast<std::int64_t>(ms.size()) + 1;
-    ms.push_back(Ms(Clock::now() - (start + n * period)));
-    if (n == ticks) loop.Quit();
+    const nanoseconds since = Clock::now() - start;
+    ms.push_back(Ms(since % period));
+    dropped = since / period - static_cast<std::int64_t>(ms.size());
+    if (static_cast<int>(ms.size()) == ticks) loop.Quit();
   });
   loop.Run();
-  std::printf("{\"ticks\": %d, \"period_ms\": %d, \"median_ms\": %.4f, \"max_ms\": %.4f}\n", ticks,
-              periodMs, Percentile(ms, 0.5), Percentile(ms, 1.0));
+  std::printf(
+      "{\"ticks\": %d, \"period_ms\": %d, \"median_ms\": %.4f, \"max_ms\": %.4f, \"dropped\": "
+      "%lld}\n",
+      ticks, periodMs, Percentile(ms, 0.5), Percentile(ms, 1.0), static_cast<long long>(dropped));
 }
 
 template <class Loop>

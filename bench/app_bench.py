@@ -60,8 +60,10 @@ def app_figures(t, build, runs, log):
     log(f"app absorb: {absorb}")
     late = both(binary, runs, "lateness", "--ticks", "200", "--period-ms", "10")
     med, worst = median(late, "median_ms"), median(late, "max_ms")
-    t.add("App: lateness of Every's ticks, median / max (200 ticks of 10 ms)",
-          f"{ms(med['app'])} / {ms(worst['app'])}", f"{ms(med['ref'])} / {ms(worst['ref'])}",
+    dropped = median(late, "dropped")
+    t.add("App: lateness of Every's ticks, median / max, ticks dropped (200 ticks of 10 ms)",
+          f"{ms(med['app'])} / {ms(worst['app'])}, {dropped['app']:.0f}",
+          f"{ms(med['ref'])} / {ms(worst['ref'])}, {dropped['ref']:.0f}",
           f"{med['app'] / med['ref']:.2f}")
     log(f"app lateness: {late}")
     idle = idle_all(binary, 10)

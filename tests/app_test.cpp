@@ -104,6 +104,14 @@ TEST(AppLoop, RunGivesTheRootItsSizeAndTheTerminalBackAtQuit) {
   EXPECT_FALSE(f.app->Running());
 }
 
+TEST(AppLoop, RunEndsWhenATaskEndsTheSurface) {
+  Fixture f;
+  f.app->SetClock({});
+  f.app->Post([&] { f.app->Surface().End(); });
+  EXPECT_EQ(f.app->Run(f.root), 0);
+  EXPECT_FALSE(f.app->Running());
+}
+
 // ---- posting and quitting from other threads ----
 
 TEST(AppThreads, TasksFromEightThreadsRunOnceEachInEachThreadsOrder) {

@@ -62,13 +62,16 @@ void App::pass(bool wait) {
 }
 
 // The surface waits in real time; a test clock's deadline is turned into one.
+// No event before the deadline means the surface was ended under the loop
+// (a task called End): nothing will come any more, so the loop ends too.
 void App::waitForEvent() {
-  if (schedule_.empty()) {
-    handleEvent(surface_->NextEventUntil(TimePoint::max()));
-    return;
+  const TimePoint deadline =
+      schedule_.empty() ? TimePoint::max() : Clock::now() + (schedule_.begin()->first - Now());
+  Event ev = surface_->NextEventUntil(deadline);
+  if (std::holds_alternative<std::monostate>(ev) && Clock::now() < deadline) {
+    quit_.store(true, std::memory_order_release);
   }
-  const auto left = schedule_.begin()->first - Now();
-  handleEvent(surface_->NextEventUntil(Clock::now() + left));
+  handleEvent(std::move(ev));
 }
 
 // Any key, size or time event counts as a change; the wake-ups of Post and

@@ -71,7 +71,8 @@ class WIDGETS_API App {
   /// post or a timer, handles all that is ready, and draws a frame when
   /// something may have changed. Gives the terminal back (End) before it
   /// returns, also when a task or a widget throws; the exception then goes on.
-  /// Returns the status given to Quit.
+  /// Returns the status given to Quit (0 when a task ended the surface under
+  /// the loop, which ends it too).
   int Run(Widget& root);
   /// Ends the loop once the current event, task or timer is done; what is
   /// still queued then is not run. Any thread, any time, also before Run; the
