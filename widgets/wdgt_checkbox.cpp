@@ -1,7 +1,7 @@
 #include "widgets/wdgt_checkbox.h"
 
-#include "widgets/detail/columns.h"
 #include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/text_helpers.h"
 
 namespace widgets {
 
@@ -24,7 +24,7 @@ bool Checkbox::toggle() {
 void Checkbox::Draw(TermScreen& screen) {
   if (!visible || h <= 0) return;
   const std::string text = (checked ? "[x] " : "[ ] ") + label;
-  helpers::DrawText(x, y, detail::FitColumns(text, w), style.Bold(active), screen);
+  helpers::DrawText(x, y, helpers::CutToWidth(text, w), style.Bold(active), screen);
 }
 
 }  // namespace widgets

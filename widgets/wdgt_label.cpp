@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <limits>
 
-#include "widgets/detail/columns.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/text_helpers.h"
 
@@ -25,7 +24,7 @@ void Label::Draw(TermScreen& screen) {
   if (!visible || w <= 0 || h <= 0) return;
   const std::vector<std::string> rows = Rows(w);
   for (std::size_t i = 0; i < rows.size() && static_cast<std::int64_t>(i) < h; ++i) {
-    helpers::DrawText(x, y + static_cast<std::int64_t>(i), detail::FitColumns(rows[i], w), style,
+    helpers::DrawText(x, y + static_cast<std::int64_t>(i), helpers::CutToWidth(rows[i], w), style,
                       screen);
   }
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "widgets/detail/columns.h"
 #include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/text_helpers.h"
 #include "widgets/helpers/utf8.h"
 #include "widgets/term/unicode.h"
 
@@ -187,9 +187,9 @@ void TextInput::drawValue(TermScreen& screen) const {
 
 void TextInput::drawPlaceholder(TermScreen& screen) const {
   const CellStyle dim = style.Dim(true);
-  helpers::DrawText(x, y, detail::FitColumns(placeholder, w), dim, screen);
+  helpers::DrawText(x, y, helpers::CutToWidth(placeholder, w), dim, screen);
   if (!active) return;
-  const std::string_view first = detail::FitColumns(placeholder, 1);
+  const std::string_view first = helpers::CutToWidth(placeholder, 1);
   helpers::DrawText(x, y, first.empty() ? std::string_view(" ") : first, dim.Reverse(true), screen);
 }
 
