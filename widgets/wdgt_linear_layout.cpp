@@ -34,6 +34,7 @@ void LinearLayout::Init(std::string_view newId, CellStyle newStyle) {
   layoutFlags.clear();
   layoutWeights.clear();
   weightSum = {};
+  fixedSizes.clear();
 }
 
 // ---- children, weights and flags ----
@@ -86,6 +87,7 @@ void LinearLayout::DeleteIndex(std::int64_t idx) {
   widgets.erase(widgets.begin() + idx);
   members.erase(removed);
   layoutFlags.erase(removed);
+  fixedSizes.erase(removed);
   if (const auto it = layoutWeights.find(removed); it != layoutWeights.end()) {
     weightSum.Sub(it->second);
     layoutWeights.erase(it);
@@ -105,6 +107,17 @@ void LinearLayout::SetWeight(const Widget* wd, std::int64_t weight) {
   weightSum.Sub(stored);
   stored = weight;
   weightSum.Add(weight);
+}
+
+void LinearLayout::SetFixedSize(const Widget* wd, std::int64_t cells) {
+  if (cells < 0 || !Contains(wd)) return;
+  fixedSizes[wd] = cells;
+}
+
+std::optional<std::int64_t> LinearLayout::FixedSize(const Widget* wd) const {
+  const auto it = fixedSizes.find(wd);
+  if (it == fixedSizes.end()) return std::nullopt;
+  return it->second;
 }
 
 std::optional<LayoutFlag> LinearLayout::Flags(const Widget* wd) const {
@@ -158,11 +171,23 @@ void LinearLayout::updateWidgetLayouts() {
   const std::int64_t length = orientation == LinLayV ? h : w;
   // With every weight 0 the sum would be 0: each child then counts as 1 there
   // too, and the length is split evenly.
+  const double weights = fixedSizes.empty() ? weightSum.Value() : sharedWeights();
   const double total =
-      weightSum.Value() > 0 ? weightSum.Value() : static_cast<double>(widgets.size());
+      weights > 0 ? weights : static_cast<double>(widgets.size() - fixedSizes.size());
+  // The fixed sizes come off the length first; they take no more than it.
+  const std::int64_t shared =
+      fixedSizes.empty() ? length : std::max<std::int64_t>(detail::SatSub(length, fixedTotal()), 0);
+  std::int64_t fixedRoom = std::max<std::int64_t>(length, 0);
   std::int64_t start = 0;
   for (Widget* child : widgets) {
-    const std::int64_t share = childShare(*child, length, total);
+    const auto fixed = fixedSizes.find(child);
+    std::int64_t share = 0;
+    if (fixed == fixedSizes.end()) {
+      share = childShare(*child, shared, total);
+    } else {
+      share = std::min(fixed->second, fixedRoom);
+      fixedRoom -= share;
+    }
     if (orientation == LinLayV) {
       updateLLVWidgetSize(*child, share);
       updateLLVWidgetPos(*child, start, share);
@@ -172,6 +197,21 @@ void LinearLayout::updateWidgetLayouts() {
     }
     start = detail::SatAdd(start, share);
   }
+}
+
+std::int64_t LinearLayout::fixedTotal() const {
+  std::int64_t sum = 0;
+  for (const auto& [child, cells] : fixedSizes) sum = detail::SatAdd(sum, cells);
+  return sum;
+}
+
+// The weights of the children without a fixed size.
+double LinearLayout::sharedWeights() const {
+  double sum = 0;
+  for (const auto& [child, weight] : layoutWeights) {
+    if (!fixedSizes.contains(child)) sum += static_cast<double>(weight);
+  }
+  return sum;
 }
 
 // A stored weight of 0 counts as 1 for its own child but 0 in the total.

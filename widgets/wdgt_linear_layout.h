@@ -105,6 +105,19 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   void RemoveFlag(const Widget* wd);
   /// Weights are 0 or more; a negative one, or a non-child, is ignored.
   void SetWeight(const Widget* wd, std::int64_t weight);
+  /// Gives a child exactly `cells` rows (in a column) or columns (in a row),
+  /// whatever its weight; the other children share what the fixed ones leave
+  /// by their weights, as they share the whole length without fixed sizes.
+  /// When the fixed sizes add up to more than the layout's length, the fixed
+  /// children get theirs in order while the length lasts (the one that
+  /// crosses the end gets the rest, those after it 0) and the others 0, so
+  /// that no child reaches past the layout. A negative size, or a non-child,
+  /// is ignored.
+  void SetFixedSize(const Widget* wd, std::int64_t cells);
+  /// Lets a child share by its weight again.
+  void ClearFixedSize(const Widget* wd) { fixedSizes.erase(wd); }
+  /// A child's fixed size; empty when it shares by weight.
+  std::optional<std::int64_t> FixedSize(const Widget* wd) const;
 
   /// The children, in display and Tab order.
   const std::vector<Widget*>& Widgets() const { return widgets; }
@@ -161,6 +174,8 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   void sizeAlong(Widget& wd, LinearLayoutOrient axis, std::int64_t share);
   void placeAlong(Widget& wd, LinearLayoutOrient axis, std::int64_t start, std::int64_t share);
   std::int64_t childShare(const Widget& wd, std::int64_t length, double total) const;
+  std::int64_t fixedTotal() const;
+  double sharedWeights() const;
   LayoutFlag flagsOf(const Widget& wd) const;
 
   LinearLayoutOrient orientation = LinLayV;
@@ -169,6 +184,7 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   std::unordered_map<const Widget*, LayoutFlag> layoutFlags;
   std::unordered_map<const Widget*, std::int64_t> layoutWeights;
   WeightSum weightSum;
+  std::unordered_map<const Widget*, std::int64_t> fixedSizes;
   bool disableTab = false;
   std::int64_t cursor = 0;
 };

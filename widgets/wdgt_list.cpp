@@ -31,22 +31,26 @@ void List::initKeyMap() {
 bool List::HandleKey(KeyEvent& ev) { return active && focusable && keyMap.Handle(ev); }
 
 bool List::MoveUp(const KeyEvent&) {
-  if (cursor > 0) {
-    --cursor;
-    return true;
-  }
+  if (cursor > 0) return moveCursorTo(cursor - 1);
   if (!cursorWrap) return false;
-  cursor = count() - 1;
-  return true;
+  return moveCursorTo(count() - 1);
 }
 
 bool List::MoveDown(const KeyEvent&) {
-  if (cursor < count() - 1) {
-    ++cursor;
-    return true;
-  }
+  if (cursor < count() - 1) return moveCursorTo(cursor + 1);
   if (!cursorWrap) return false;
-  cursor = 0;
+  return moveCursorTo(0);
+}
+
+void List::SetCursor(std::int64_t index) {
+  moveCursorTo(std::clamp<std::int64_t>(index, 0, std::max<std::int64_t>(count() - 1, 0)));
+}
+
+bool List::moveCursorTo(std::int64_t index) {
+  const bool moved = index != cursor;
+  cursor = index;
+  // A copy, so that a callback replacing itself does not destroy what runs.
+  if (const ChangeFunc f = onChange; moved && f) f(cursor);
   return true;
 }
 
@@ -81,7 +85,16 @@ bool List::Remove(std::int64_t index) {
   return true;
 }
 
+CellStyle List::itemStyle(std::int64_t index, CellStyle listStyle) const {
+  const auto own = itemsStyle.find(index);
+  return (own != itemsStyle.end() ? own->second : listStyle).Reverse(index == cursor);
+}
+
 void List::Draw(TermScreen& screen) {
+  if (scroll) {
+    drawScrolled(screen);
+    return;
+  }
   const CellStyle listStyle = active ? style : style.Dim(true);
   std::int64_t borderSize = 0;
   if (!border.empty()) {
@@ -100,10 +113,7 @@ void List::Draw(TermScreen& screen) {
   const auto [first, end] = rowsOnGrid(screen.Dimensions().second);
   for (std::int64_t i = first; i < end; ++i) {
     const std::string_view text = helpers::CutToWidth(list[static_cast<std::size_t>(i)], room);
-    const auto own = itemsStyle.find(i);
-    const CellStyle itemStyle = own != itemsStyle.end() ? own->second : listStyle;
-    helpers::DrawText(detail::SatAdd(x, 1), y + 1 + i, text, itemStyle.Reverse(i == cursor),
-                      screen);
+    helpers::DrawText(detail::SatAdd(x, 1), y + 1 + i, text, itemStyle(i, listStyle), screen);
   }
 }
 
@@ -115,6 +125,34 @@ std::pair<std::int64_t, std::int64_t> List::rowsOnGrid(std::int64_t gridRows) co
   const std::int64_t first = top >= 0 ? 0 : std::min(-top, count());
   const std::int64_t end = std::min(detail::SatSub(gridRows, top), count());
   return {first, std::max(first, end)};
+}
+
+// The first row in view moves only as far as the cursor needs, and never so
+// far that rows below the last item stay empty while items above are hidden.
+void List::drawScrolled(TermScreen& screen) {
+  if (w <= 0 || h <= 0) return;
+  const CellStyle listStyle = active ? style : style.Dim(true);
+  const std::int64_t inset = border.empty() ? 0 : 1;
+  if (inset > 0) {
+    const std::int64_t right = detail::SatAdd(x, w - 1);
+    const std::int64_t bottom = detail::SatAdd(y, h - 1);
+    if (title.empty()) {
+      helpers::BorderFilled(x, y, right, bottom, border, listStyle, screen);
+    } else {
+      helpers::TitledBorderFilled(x, y, right, bottom, title, border, listStyle, screen);
+    }
+  }
+  const std::int64_t rows = h - 2 * inset;
+  if (rows <= 0) return;
+  if (cursor < top) top = cursor;
+  if (cursor >= top + rows) top = cursor - rows + 1;
+  top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(count() - rows, 0));
+  const std::int64_t end = std::min(top + rows, count());
+  for (std::int64_t i = top; i < end; ++i) {
+    const std::string_view text =
+        helpers::CutToWidth(list[static_cast<std::size_t>(i)], w - 2 * inset);
+    helpers::DrawText(x + inset, y + inset + (i - top), text, itemStyle(i, listStyle), screen);
+  }
 }
 
 }  // namespace widgets

@@ -27,10 +27,26 @@ namespace widgets {
 /// Items start at (x + 1, y + 1) and are all drawn: the list does not scroll.
 /// With a border set, a box is drawn from (x, y) to (x + w, y + h) inclusive.
 /// The list draws dim while it does not have the focus.
+///
+/// With SetScroll(true) the list keeps to its area instead: the box, if any,
+/// is its outermost cells, the items fill the rest (from (x, y) without a box),
+/// cut to its width, and the rows scroll so that the cursor row is always in
+/// view. A frame then costs the rows in view, however long the list.
+///
+/// ~~~
+///   SetScroll(true), a box and title, 12x5, the cursor on item 7:
+///   ┌Items─────┐
+///   │Item 5    │
+///   │Item 6    │
+///   │Item 7    │   (reversed)
+///   └──────────┘
+/// ~~~
 class WIDGETS_API List : public WidgetBase, public Loggable {
  public:
   /// Called with the cursor's index and the item's text; true when handled.
   using SelectFunc = std::function<bool(std::int64_t index, std::string_view text)>;
+  /// Called with the cursor's new index after it moved.
+  using ChangeFunc = std::function<void(std::int64_t index)>;
 
   /// Stores id and style; focusable and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;
@@ -53,6 +69,19 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   /// The index under the cursor. It is never clamped when items change, so it
   /// may lie outside the items (-1 after Up on an empty wrapping list).
   std::int64_t GetIdx() const { return cursor; }
+  /// The same as GetIdx.
+  std::int64_t Cursor() const { return cursor; }
+  /// Moves the cursor to `index`, clamped to the items (0 when there are
+  /// none); the change callback is called when the cursor moved.
+  void SetCursor(std::int64_t index);
+  /// Sets what is called each time the cursor moves (by key or SetCursor).
+  void SetOnChange(ChangeFunc f) { onChange = std::move(f); }
+  /// Whether the list keeps to its area and scrolls (see above); off at first.
+  void SetScroll(bool on) { scroll = on; }
+  /// Whether the list scrolls.
+  bool Scroll() const { return scroll; }
+  /// The first item in view while scrolling, as of the last Draw.
+  std::int64_t TopItem() const { return top; }
   /// The items, in display order.
   const std::vector<std::string>& Items() const { return list; }
   /// The title of the box; empty for none.
@@ -87,6 +116,9 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
  private:
   void initKeyMap();
   bool selectItem();
+  bool moveCursorTo(std::int64_t index);
+  CellStyle itemStyle(std::int64_t index, CellStyle listStyle) const;
+  void drawScrolled(TermScreen& screen);
   std::int64_t count() const { return static_cast<std::int64_t>(list.size()); }
   bool isItem(std::int64_t i) const { return i >= 0 && i < count(); }
   std::pair<std::int64_t, std::int64_t> rowsOnGrid(std::int64_t gridRows) const;
@@ -98,6 +130,9 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   std::vector<std::string> list;
   std::unordered_map<std::int64_t, CellStyle> itemsStyle;
   SelectFunc onSelect;
+  ChangeFunc onChange;
+  bool scroll = false;
+  std::int64_t top = 0;
   KeyMap keyMap;
   bool vimMode = false;
 };
