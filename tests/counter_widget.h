@@ -36,7 +36,5 @@ class Counter : public widgets::WidgetBase {
 };
 
 inline std::unique_ptr<Counter> NewCounter(std::string_view id, widgets::CellStyle style) {
-  auto counter = std::make_unique<Counter>();
-  counter->Init(id, style);
-  return counter;
+  return widgets::Make<Counter>(id, style);
 }

@@ -6,10 +6,14 @@ namespace widgets {
 
 namespace {
 
+// The handler runs from a copy, so that one that replaces or removes its own
+// binding (or destroys the map's owner) does not destroy itself while it runs.
 template <class Map, class Key>
 bool Call(const Map& map, const Key& key, KeyEvent& ev) {
   const auto it = map.find(key);
-  return it != map.end() && it->second && it->second(ev);
+  if (it == map.end() || !it->second) return false;
+  const KeyHandler handler = it->second;
+  return handler(ev);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ struct WIDGETS_API KeyMap {
   std::unordered_map<char32_t, KeyHandler> Runes;  ///< Handlers of typed characters.
 
   /// The result of the handler bound to the event, or false when there is none.
-  /// Character keys are looked up only in Runes, all others only in Keys.
+  /// Character keys are looked up only in Runes, all others only in Keys. The
+  /// handler runs from a copy: it may replace or remove its own binding.
   bool Handle(KeyEvent& ev) const;
 
   /// Binds `handler` to the key code `key`.

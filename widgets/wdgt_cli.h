@@ -56,7 +56,8 @@ class WIDGETS_API Cli : public WidgetBase {
   }
   /// Log with the arguments already collected, as a LogFunc passes them.
   void LogArgs(std::string_view format, helpers::FormatArgs args);
-  /// A logger bound to this console, for the layouts and the list.
+  /// A logger bound to this console, for the layouts and the list. It holds
+  /// the console by address: it must not be called once the console is gone.
   LogFunc Logger();
   /// Empties the log; the scroll position, input line and history stay.
   void Clear();

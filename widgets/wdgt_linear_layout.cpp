@@ -39,8 +39,14 @@ void LinearLayout::Init(std::string_view newId, CellStyle newStyle) {
 
 // ---- children, weights and flags ----
 
+LinearLayout::~LinearLayout() {
+  for (Widget* child : widgets) Release(*child);
+}
+
+void LinearLayout::ForgetChild(const Widget& child) { Delete(&child); }
+
 void LinearLayout::Add(Widget* n) {
-  if (n == nullptr) return;
+  if (n == nullptr || !Adopt(*n)) return;
   if (Contains(n)) {
     // Moved to the end with its weight; an absent entry becomes 0.
     widgets.erase(widgets.begin() + IndexOf(n));
@@ -54,7 +60,7 @@ void LinearLayout::Add(Widget* n) {
 }
 
 void LinearLayout::Insert(Widget* n, std::int64_t idx) {
-  if (n == nullptr) return;
+  if (n == nullptr || !Adopt(*n)) return;
   if (Contains(n)) {
     widgets.erase(widgets.begin() + IndexOf(n));
   } else {
@@ -83,8 +89,9 @@ void LinearLayout::Delete(const Widget* n) {
 
 void LinearLayout::DeleteIndex(std::int64_t idx) {
   if (idx < 0 || idx >= static_cast<std::int64_t>(widgets.size())) return;
-  const Widget* removed = widgets[static_cast<std::size_t>(idx)];
+  Widget* removed = widgets[static_cast<std::size_t>(idx)];
   widgets.erase(widgets.begin() + idx);
+  Release(*removed);
   members.erase(removed);
   layoutFlags.erase(removed);
   fixedSizes.erase(removed);

@@ -73,6 +73,10 @@ inline constexpr LayoutFlag LFDefault = LFAlignHCenter | LFAlignVCenter;
 /// ("LL: ...") go to the logger set with SetLogger.
 class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
  public:
+  LinearLayout() = default;
+  /// Lets the children go; they are not destroyed.
+  ~LinearLayout() override;
+
   /// Stores id and style; visible and tabbable, a column without children.
   void Init(std::string_view newId, CellStyle newStyle) override;
 
@@ -84,10 +88,14 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   void SetDisableTab(bool d) { disableTab = d; }
 
   /// Appends a child, or moves it to the end keeping its weight; its flags are
-  /// kept too, an absent entry becoming 0 (start alignment). Null is ignored.
+  /// kept too, an absent entry becoming 0 (start alignment). Null is ignored,
+  /// and so is a widget that another container holds (Delete it there first)
+  /// or that is this layout or one of the containers it is in. The layout
+  /// holds the child by address: a child destroyed first leaves the layout,
+  /// and a layout destroyed first lets its children go.
   void Add(Widget* n);
   /// Puts a child at `idx` (clamped to the list), moving it if present and
-  /// keeping its weight and flags as they are.
+  /// keeping its weight and flags as they are. Refuses what Add refuses.
   void Insert(Widget* n, std::int64_t idx);
   /// The index of the child `n`, or -1.
   std::int64_t IndexOf(const Widget* n) const;
@@ -146,6 +154,10 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   void Draw(TermScreen& screen) override;
   /// Sets the focus flag; the child at the cursor gets it too, the others false.
   void SetActive(bool a) override;
+
+ protected:
+  /// Drops a child being destroyed, as Delete does.
+  void ForgetChild(const Widget& child) override;
 
  private:
   // The sum of the weights, exact however large they are: what overflows 64

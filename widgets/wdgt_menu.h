@@ -25,6 +25,11 @@ enum MenuType : int {
 /// the cursor is active and sees every key before the menu itself does. The
 /// arrows of its direction move the cursor, wrapping around; Enter runs the
 /// menu's own action when no entry took it. The caption may be empty.
+///
+/// The entries' focus is updated in Draw: drawing gives the entry under the
+/// cursor the focus (while the menu has it) and takes it from the others. An
+/// entry takes keys only while it has the focus, so after a cursor move the
+/// new entry sees keys from the next Draw on.
 class WIDGETS_API Menu : public MenuNode {
  public:
   /// Stores id and style; visible and tabbable, with the key bindings.

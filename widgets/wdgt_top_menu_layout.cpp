@@ -14,6 +14,20 @@ void TopMenuLayout::Init(std::string_view newId, CellStyle newStyle) {
   menu->SetTabbable(false);
 }
 
+TopMenuLayout::~TopMenuLayout() {
+  if (widget != nullptr) Release(*widget);
+}
+
+void TopMenuLayout::SetWidget(Widget* wd) {
+  if (wd == widget || (wd != nullptr && !Adopt(*wd))) return;
+  if (widget != nullptr) Release(*widget);
+  widget = wd;
+}
+
+void TopMenuLayout::ForgetChild(const Widget& child) {
+  if (&child == widget) widget = nullptr;
+}
+
 // A layout lower than one row still gives its child no negative height.
 void TopMenuLayout::HandleResize(const SizeEvent& ev) {
   w = ev.width;

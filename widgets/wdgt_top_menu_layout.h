@@ -19,6 +19,10 @@ namespace widgets {
 /// and holds the child by address.
 class WIDGETS_API TopMenuLayout : public WidgetBase, public Loggable {
  public:
+  TopMenuLayout() = default;
+  /// Lets the child go; it is not destroyed.
+  ~TopMenuLayout() override;
+
   /// Stores id and style and makes the bar: id "<id>.mainmenu", closed, not tabbable.
   void Init(std::string_view newId, CellStyle newStyle) override;
 
@@ -30,8 +34,13 @@ class WIDGETS_API TopMenuLayout : public WidgetBase, public Loggable {
   void AddMenuItems(MenuItemList items) { menu->AddItems(std::move(items)); }
   /// Gives an entry of the bar back to the caller; null when it is not one.
   std::unique_ptr<MenuItem> RemoveMenuItems(const MenuItem* item) { return menu->RemoveItem(item); }
-  /// The child gets its size, place and focus at the next resize and SetActive.
-  void SetWidget(Widget* wd) { widget = wd; }
+  /// Sets the child below the bar (null for none); it gets its size, place
+  /// and focus at the next resize and SetActive. A widget that another
+  /// container holds, or that is this layout or one of the containers it is
+  /// in, is refused and the old child stays. The layout holds the child by
+  /// address: a child destroyed first leaves it, and a layout destroyed first
+  /// lets its child go.
+  void SetWidget(Widget* wd);
   /// The child below the bar; null when none is set.
   Widget* GetWidget() const { return widget; }
 
@@ -46,6 +55,10 @@ class WIDGETS_API TopMenuLayout : public WidgetBase, public Loggable {
   void SetActive(bool a) override;
   /// Always true.
   bool Tabbable() const override { return true; }
+
+ protected:
+  /// Drops the child being destroyed.
+  void ForgetChild(const Widget& child) override;
 
  private:
   std::unique_ptr<widgets::Menu> menu;

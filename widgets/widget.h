@@ -25,6 +25,12 @@ using Action = std::function<bool()>;
 
 /// The contract of every widget and layout. Positions are relative to the
 /// container; during Draw they are absolute (see Coord::DrawOffset).
+///
+/// A widget is in at most one container (a LinearLayout, or the child of a
+/// TopMenuLayout): the containers refuse a widget another one holds, and a
+/// container inside itself or inside one of its own descendants. A container
+/// holds its children by address and does not own them; whichever of the two
+/// is destroyed first ends the link, so neither is left pointing at the other.
 class WIDGETS_API Widget {
  public:
   Widget() = default;
@@ -32,7 +38,11 @@ class WIDGETS_API Widget {
   /// containers by address, so they stay where they were made.
   Widget(const Widget&) = delete;
   Widget& operator=(const Widget&) = delete;
-  virtual ~Widget() = default;
+  /// Leaves the container that holds the widget, if any.
+  virtual ~Widget();
+
+  /// The container that holds the widget; null while none does.
+  const Widget* Container() const { return container; }
 
   /// Whether the widget has the keyboard focus.
   virtual bool Active() const = 0;
@@ -90,6 +100,21 @@ class WIDGETS_API Widget {
   virtual std::int64_t WantH() const = 0;
   /// The width the widget would like.
   virtual std::int64_t WantW() const = 0;
+
+ protected:
+  /// For containers: records that this widget holds `child`. True when it
+  /// does now (or did already); false, with nothing changed, when another
+  /// container holds the child, or the child is this widget or one of the
+  /// containers this widget is in, which would put it inside itself.
+  bool Adopt(Widget& child);
+  /// For containers: records that this widget no longer holds `child`.
+  void Release(Widget& child);
+  /// Called on the container while a child it holds is being destroyed: it
+  /// drops the child from its own records (and may call Release).
+  virtual void ForgetChild(const Widget& child);
+
+ private:
+  Widget* container = nullptr;
 };
 
 /// The state every widget shares and its plain accessors. Concrete widgets
