@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <latch>
 #include <memory>
@@ -83,15 +84,20 @@ TEST(AppLoop, AQueuedBurstOfKeysCostsOneFrame) {
   EXPECT_EQ(f.screen->PendingEvents(), 0u);
 }
 
-TEST(AppLoop, AResizeRepaintsAndResizesTheRoot) {
+TEST(AppLoop, ABurstOfResizesResizesTheRootAndRepaintsOnce) {
   Fixture f;
   f.app->SetRoot(f.root);
   f.app->Step();
   f.screen->Resize(6, 2);
+  f.screen->Resize(8, 3);
+  f.screen->Resize(7, 1);
   f.app->Step();
   EXPECT_EQ(f.screen->ResyncCount(), 1);
-  EXPECT_EQ(f.root.resizedTo, (Coord{6, 2}));
+  EXPECT_EQ(f.root.resizedTo, (Coord{7, 1}));
+  EXPECT_EQ(std::count(f.root.calls.begin(), f.root.calls.end(), "HandleResize"), 4)
+      << "SetRoot's and each of the three";
   EXPECT_EQ(f.root.draws, 2);
+  EXPECT_EQ(f.screen->Dump(), std::vector<std::string>{"#######"});
 }
 
 TEST(AppLoop, RunGivesTheRootItsSizeAndTheTerminalBackAtQuit) {

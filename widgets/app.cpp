@@ -1,6 +1,7 @@
 #include "widgets/app.h"
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 namespace widgets {
@@ -58,7 +59,7 @@ void App::pass(bool wait) {
   while (Running() && surface_->EventPending()) handleEvent(surface_->NextEvent());
   if (Running()) runPosted();
   if (Running()) runDueTimers();
-  if (Running() && frameDue_ && root_ != nullptr) drawFrame();
+  if (Running() && frameDue_) drawFrame();
 }
 
 // The surface waits in real time; a test clock's deadline is turned into one.
@@ -82,8 +83,7 @@ void App::handleEvent(Event ev) {
     if (keyFilter_ && keyFilter_(*key)) return;
     if (root_ != nullptr) root_->HandleKey(*key);
   } else if (const auto* size = std::get_if<SizeEvent>(&ev)) {
-    frameDue_ = true;
-    surface_->Resync();
+    frameDue_ = resyncDue_ = true;
     if (root_ != nullptr) root_->HandleResize(*size);
   } else if (const auto* time = std::get_if<TimeEvent>(&ev)) {
     frameDue_ = true;
@@ -91,11 +91,20 @@ void App::handleEvent(Event ev) {
   }
 }
 
+// After a size change the frame repaints the whole terminal (Resync), once
+// for a burst of them; without a root there is nothing to draw, but a
+// repaint is still owed.
 void App::drawFrame() {
   frameDue_ = false;
-  surface_->ClearCells();
-  root_->Draw(*surface_);
-  surface_->Present();
+  if (root_ != nullptr) {
+    surface_->ClearCells();
+    root_->Draw(*surface_);
+  }
+  if (std::exchange(resyncDue_, false)) {
+    surface_->Resync();
+  } else if (root_ != nullptr) {
+    surface_->Present();
+  }
 }
 
 void App::SetRoot(Widget& root) {

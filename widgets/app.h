@@ -46,7 +46,8 @@ struct WIDGETS_API TimerId {
 /// Run waits without a timer of its own: it wakes for input, a post, Quit, or
 /// the next timer that is due, and draws a frame only after one of them. The
 /// input that is already waiting is all handled before the next frame, so a
-/// burst of keys or posts costs one frame.
+/// burst of keys or posts costs one frame. A size change is handed to the root
+/// at once, and the frame after it repaints the whole terminal (Resync).
 ///
 /// Quit and Post may be called from any thread at any time; everything else
 /// belongs to the loop's thread (the one that calls Run or Step), tasks and
@@ -145,6 +146,7 @@ class WIDGETS_API App {
   KeyFilter keyFilter_;
   TimeSource clock_;
   bool frameDue_ = false;
+  bool resyncDue_ = false;
 
   std::mutex mutex_;  // guards posted_, wakePosted_ and status_
   std::vector<Task> posted_;
