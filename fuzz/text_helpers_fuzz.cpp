@@ -26,6 +26,7 @@
 #include "widgets/helpers/text_helpers.h"
 #include "widgets/helpers/utf8.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/term/unicode.h"
 
 namespace {
 
@@ -33,137 +34,173 @@ using widgets::Cell;
 using widgets::CellStyle;
 using widgets::MemoryScreen;
 namespace h = widgets::helpers;
+namespace u = widgets::unicode;
 
 using Chars = std::vector<char32_t>;
 
-std::int64_t CountOf(const Chars& s, char32_t c) {
-  return static_cast<std::int64_t>(std::count(s.begin(), s.end(), c));
-}
+// ---------------------------------------------------------------- Clusters
 
-Chars WithoutWhiteSpace(const Chars& s) {
-  Chars out;
-  for (char32_t c : s) {
-    if (!fuzz::IsWhiteSpace(c)) out.push_back(c);
+// The input as the helpers see it: grapheme clusters (the library's
+// segmentation, which its unit tests check against Unicode's examples), each
+// with its columns. Here only the properties that build on them are checked.
+struct Cluster {
+  std::size_t start, end;  // bytes of the input
+  std::int64_t width;
+};
+
+std::vector<Cluster> Clusters(std::string_view text) {
+  std::vector<Cluster> out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = u::NextClusterEnd(text, pos);
+    FUZZ_CHECK(end > pos && end <= text.size(), "NextClusterEnd did not move forward");
+    const std::int64_t width = u::ClusterWidth(text.substr(pos, end - pos));
+    FUZZ_CHECK(width == 1 || width == 2, "a cluster is not one or two columns wide");
+    FUZZ_CHECK(u::PrevClusterStart(text, end) == pos,
+               "PrevClusterStart does not step back over the cluster NextClusterEnd gave");
+    out.push_back({pos, end, width});
+    pos = end;
   }
   return out;
 }
 
-std::vector<Chars> SplitLines(const Chars& s) {
-  std::vector<Chars> lines(1);
-  for (char32_t c : s) {
-    if (c == U'\n') {
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(c);
-    }
+bool IsAsciiText(std::string_view s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The same text with every non-ASCII byte made '?': what the helpers must
+// treat exactly as before, one byte one column.
+std::string Asciified(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
   }
-  return lines;
+  return out;
+}
+
+void CheckWidths(std::string_view text, const std::vector<Cluster>& clusters) {
+  std::int64_t sum = 0;
+  for (const Cluster& c : clusters) sum += c.width;
+  FUZZ_CHECK(u::TextWidth(text) == sum, "TextWidth is not the sum of the clusters' widths");
+  if (!clusters.empty()) {
+    const Cluster& mid = clusters[clusters.size() / 2];
+    FUZZ_CHECK(
+        u::TextWidth(text.substr(0, mid.start)) + u::TextWidth(text.substr(mid.start)) == sum,
+        "the widths of two halves split between clusters do not add up");
+  }
+  if (IsAsciiText(text)) {
+    FUZZ_CHECK(sum == static_cast<std::int64_t>(text.size()), "ASCII text is not a column a byte");
+  }
 }
 
 // ---------------------------------------------------------------- WrapText
 
-// The input seen as line feeds, runs of other white space, and words.
+// The input seen as line feeds, runs of other white space, and words. A
+// cluster is white space or a line feed only when it is that one character
+// alone; an invalid byte is a word character written as U+FFFD.
 enum class Kind { LineFeed, Run, Word };
 struct Token {
   Kind kind;
-  Chars chars;
+  std::string bytes;  // as the output must hold them
+  std::int64_t width = 0;
+  std::vector<std::int64_t> widths;  // of its clusters
 };
 
-std::vector<Token> Tokenize(const Chars& text) {
+// The columns of the widest start of `word` (one cluster or more) that is
+// narrower than w; -1 when even its first cluster is not.
+std::int64_t WidestStartBelow(const Token& word, std::int64_t w) {
+  std::int64_t acc = 0;
+  std::int64_t best = -1;
+  for (const std::int64_t cw : word.widths) {
+    acc += cw;
+    if (acc >= w) break;
+    best = acc;
+  }
+  return best;
+}
+
+std::vector<Token> Tokenize(std::string_view text, const std::vector<Cluster>& clusters) {
   std::vector<Token> tokens;
-  for (char32_t c : text) {
-    const Kind k = c == U'\n' ? Kind::LineFeed : fuzz::IsWhiteSpace(c) ? Kind::Run : Kind::Word;
-    if (k == Kind::LineFeed || tokens.empty() || tokens.back().kind != k) tokens.push_back({k, {}});
-    tokens.back().chars.push_back(c);
+  for (const Cluster& c : clusters) {
+    const std::string_view bytes = text.substr(c.start, c.end - c.start);
+    const fuzz::Decoded first = fuzz::DecodeAt(text, c.start);
+    const bool single = first.len == bytes.size();
+    const Kind k = single && first.ch == U'\n'              ? Kind::LineFeed
+                   : single && fuzz::IsWhiteSpace(first.ch) ? Kind::Run
+                                                            : Kind::Word;
+    if (k == Kind::LineFeed || tokens.empty() || tokens.back().kind != k)
+      tokens.push_back({k, {}, 0, {}});
+    tokens.back().bytes += first.wellFormed ? std::string(bytes) : fuzz::Encode(fuzz::kReplacement);
+    tokens.back().width += c.width;
+    tokens.back().widths.push_back(c.width);
   }
   return tokens;
 }
 
 // Walks the output against the input's tokens. What the greedy wrap decides,
-// stated per token rather than per character:
+// stated per token rather than per cluster, in columns:
 // - every line feed of the input is in the output;
-// - a word is never split and never changed;
+// - a word is never split (not even between its clusters) and never changed;
 // - a word breaks (a line feed is put in front of it and the run of white
-//   space before it is dropped) exactly when, with p the characters already
-//   on the line plus that run, some prefix of the word shorter than w would
-//   pass w: p + min(len, w - 1) > w. So with w <= 1 nothing ever breaks, and
-//   a word at the start of a line never does;
+//   space before it is dropped) exactly when, with p the columns already on
+//   the line plus that run, some start of the word (whole clusters) narrower
+//   than w would pass w: when p plus the widest such start passes w. So with
+//   w <= 1 nothing ever breaks, and a word at the start of a line never does;
 // - any other run before a word is kept whole;
 // - a run before a line feed or at the end is kept whole if the line still
-//   fits (p + len <= w), and dropped whole otherwise.
-void CheckWrapRule(const Chars& in, const Chars& out, std::int64_t w) {
-  const std::vector<Token> tokens = Tokenize(in);
+//   fits (p + width <= w), and dropped whole otherwise.
+void CheckWrapRule(std::string_view text, const std::vector<Cluster>& clusters,
+                   const std::string& out, std::int64_t w) {
+  const std::vector<Token> tokens = Tokenize(text, clusters);
   std::size_t j = 0;         // position in out
-  std::int64_t current = 0;  // characters on the output line so far
-  const auto expect = [&](const Chars& chars, const char* what) {
-    FUZZ_CHECK(out.size() - j >= chars.size() &&
-                   std::equal(chars.begin(), chars.end(), out.begin() + static_cast<long>(j)),
-               what);
-    j += chars.size();
-    current += static_cast<std::int64_t>(chars.size());
+  std::int64_t current = 0;  // columns on the output line so far
+  const auto expect = [&](const Token& tk, const char* what) {
+    FUZZ_CHECK(out.compare(j, tk.bytes.size(), tk.bytes) == 0, what);
+    j += tk.bytes.size();
+    current += tk.width;
   };
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     if (t.kind == Kind::LineFeed) {
-      FUZZ_CHECK(j < out.size() && out[j] == U'\n',
-                 "an input line feed is missing from the output");
+      FUZZ_CHECK(j < out.size() && out[j] == '\n', "an input line feed is missing from the output");
       ++j;
       current = 0;
     } else if (t.kind == Kind::Word) {  // at the start of the text or of a line
-      expect(t.chars, "a word at the start of a line was not copied unchanged");
+      expect(t, "a word at the start of a line was not copied unchanged");
     } else if (k + 1 < tokens.size() && tokens[k + 1].kind == Kind::Word) {
       const Token& word = tokens[++k];
-      const auto runLen = static_cast<std::int64_t>(t.chars.size());
-      const auto wordLen = static_cast<std::int64_t>(word.chars.size());
-      const bool breaks = w >= 2 && current + runLen + std::min(wordLen, w - 1) > w;
+      const std::int64_t start = WidestStartBelow(word, w);
+      const bool breaks = start >= 0 && current + t.width + start > w;
       if (breaks) {
-        FUZZ_CHECK(j < out.size() && out[j] == U'\n',
+        FUZZ_CHECK(j < out.size() && out[j] == '\n',
                    "a word that overflows the line did not move to a new line");
         ++j;
         current = 0;
       } else {
-        expect(t.chars, "the white space between two words on one line was not kept");
+        expect(t, "the white space between two words on one line was not kept");
       }
-      expect(word.chars, "a word was split or changed");
-    } else {
-      const bool fits = current + static_cast<std::int64_t>(t.chars.size()) <= w;
-      if (fits) expect(t.chars, "white space that fits before a line end was dropped");
+      expect(word, "a word was split or changed");
+    } else if (current + t.width <= w) {
+      expect(t, "white space that fits before a line end was dropped");
     }
   }
-  FUZZ_CHECK(j == out.size(), "the output holds characters the greedy wrap does not produce");
+  FUZZ_CHECK(j == out.size(), "the output holds text the greedy wrap does not produce");
+}
+std::int64_t CountOf(std::string_view s, char c) {
+  return static_cast<std::int64_t>(std::count(s.begin(), s.end(), c));
 }
 
-void CheckWrap(std::string_view text, std::int64_t w) {
+void CheckWrap(std::string_view text, const std::vector<Cluster>& clusters, std::int64_t w) {
   const std::string wrapped = h::WrapText(text, w);
-  const Chars in = fuzz::Decode(text);
-  const Chars out = fuzz::Decode(wrapped);
-
-  // An ill-formed byte stands for U+FFFD and is written as that character.
   FUZZ_CHECK(fuzz::IsWellFormed(wrapped), "WrapText wrote ill-formed UTF-8");
-  FUZZ_CHECK(WithoutWhiteSpace(in) == WithoutWhiteSpace(out),
-             "WrapText lost, added or reordered a non-white-space character");
-  FUZZ_CHECK(CountOf(out, U'\n') >= CountOf(in, U'\n'), "WrapText lost a line feed");
-  if (w <= 1) FUZZ_CHECK(CountOf(out, U'\n') == CountOf(in, U'\n'), "WrapText broke with w <= 1");
-
-  // A word overflows its line only if at most one character stands before it
-  // (any more and it would have broken while shorter than w), and then
-  // nothing follows it: the next word breaks, trailing white space does not
-  // fit. So, for w >= 2, a line longer than w is one word, possibly after a
-  // single white-space character.
-  if (w >= 2) {
-    for (const Chars& line : SplitLines(out)) {
-      if (static_cast<std::int64_t>(line.size()) <= w) continue;
-      const std::size_t start = fuzz::IsWhiteSpace(line.front()) ? 1 : 0;
-      FUZZ_CHECK(
-          std::none_of(line.begin() + static_cast<long>(start), line.end(), fuzz::IsWhiteSpace),
-          "a line longer than w is more than one word after at most one space");
-    }
+  FUZZ_CHECK(CountOf(wrapped, '\n') >= CountOf(text, '\n'), "WrapText lost a line feed");
+  if (w <= 1) {
+    FUZZ_CHECK(CountOf(wrapped, '\n') == CountOf(text, '\n'), "WrapText broke with w <= 1");
   }
-
-  CheckWrapRule(in, out, w);
+  CheckWrapRule(text, clusters, wrapped, w);
 
   const std::vector<std::string> lines = h::WrapStringToSlice(text, w);
-  FUZZ_CHECK(static_cast<std::int64_t>(lines.size()) == CountOf(out, U'\n') + 1,
+  FUZZ_CHECK(static_cast<std::int64_t>(lines.size()) == CountOf(wrapped, '\n') + 1,
              "WrapStringToSlice does not give one line more than WrapText's line feeds");
   std::string joined;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -173,13 +210,13 @@ void CheckWrap(std::string_view text, std::int64_t w) {
   FUZZ_CHECK(joined == wrapped, "WrapStringToSlice's lines are not WrapText's output");
 }
 
-// ------------------------------------------------------------ Center, PadR
+// ------------------------------------------------------ Center, PadR, Cut
 
-void CheckCenterAndPad(std::string_view text, std::int64_t cw, std::int64_t pw) {
+// Center and PadR on ASCII text: exact byte rules.
+void CheckAsciiFit(std::string_view text, std::int64_t cw, std::int64_t pw) {
   const std::string centred = h::Center(text, cw);
   if (cw >= 0) {
     const auto width = static_cast<std::size_t>(cw);
-    FUZZ_CHECK(centred.size() == width, "Center did not give exactly width bytes");
     std::string expected;
     if (text.size() < width) {  // the odd space goes in front
       const std::size_t missing = width - text.size();
@@ -188,16 +225,64 @@ void CheckCenterAndPad(std::string_view text, std::int64_t cw, std::int64_t pw) 
     } else {  // the odd byte comes off the back
       expected = std::string(text.substr((text.size() - width) / 2, width));
     }
-    FUZZ_CHECK(centred == expected, "Center did not split the padding or the cut evenly");
+    FUZZ_CHECK(centred == expected, "Center of ASCII text is not the byte rule");
+  }
+  const std::size_t size =
+      pw > 0 ? std::max(text.size(), static_cast<std::size_t>(pw)) : text.size();
+  FUZZ_CHECK(h::PadR(text, pw) == std::string(text) + std::string(size - text.size(), ' '),
+             "PadR of ASCII text is not the byte rule");
+  FUZZ_CHECK(h::CutToWidth(text, pw) == text.substr(0, pw > 0 ? static_cast<std::size_t>(pw) : 0),
+             "CutToWidth of ASCII text is not its first bytes");
+}
+
+// Any text: columns, and cuts between clusters only.
+void CheckFit(std::string_view text, const std::vector<Cluster>& clusters, std::int64_t cw,
+              std::int64_t pw) {
+  const std::int64_t tw = u::TextWidth(text);
+  const std::string centred = h::Center(text, cw);
+  // The widths are checked piece by piece: measured whole, a padding space
+  // and a text that starts with a joining mark would be one cluster.
+  if (cw <= 0) FUZZ_CHECK(centred.empty(), "Center to no columns is not empty");
+  if (cw > 0 && tw <= cw) {
+    const auto missing = static_cast<std::size_t>(cw - tw);
+    FUZZ_CHECK(centred == std::string((missing + 1) / 2, ' ') + std::string(text) +
+                              std::string(missing / 2, ' '),
+               "Center did not pad evenly, the odd space in front");
+  } else if (cw > 0) {
+    // The front loses floor(excess / 2) columns: whole clusters up to there,
+    // a straddling wide one too, its kept half shown as a space; then whole
+    // clusters while they fit, and a space for a straddling one at the back.
+    const std::int64_t front = (tw - cw) / 2;
+    std::size_t k = 0;
+    std::int64_t skipped = 0;
+    for (; skipped < front; ++k) skipped += clusters[k].width;
+    std::string expected(static_cast<std::size_t>(skipped - front), ' ');
+    std::int64_t used = skipped - front;
+    const std::size_t first = k;
+    for (; k < clusters.size() && used + clusters[k].width <= cw; ++k) used += clusters[k].width;
+    if (k > first) {
+      expected += text.substr(clusters[first].start, clusters[k - 1].end - clusters[first].start);
+    }
+    expected += std::string(static_cast<std::size_t>(cw - used), ' ');
+    FUZZ_CHECK(centred == expected, "Center did not cut whole clusters, evenly");
   }
 
   const std::string padded = h::PadR(text, pw);
-  const std::size_t size =
-      pw > 0 ? std::max(text.size(), static_cast<std::size_t>(pw)) : text.size();
-  FUZZ_CHECK(padded.size() == size, "PadR did not give max(length, width) bytes");
-  FUZZ_CHECK(padded.compare(0, text.size(), text) == 0, "PadR does not start with its text");
-  FUZZ_CHECK(padded.find_first_not_of(' ', text.size()) == std::string::npos,
-             "PadR padded with something other than spaces");
+  FUZZ_CHECK(padded.compare(0, text.size(), text) == 0 &&
+                 padded.find_first_not_of(' ', text.size()) == std::string::npos,
+             "PadR is not its text followed by spaces");
+  FUZZ_CHECK(tw + static_cast<std::int64_t>(padded.size() - text.size()) == std::max(tw, pw),
+             "PadR did not pad to width columns");
+
+  const std::string_view cut = h::CutToWidth(text, pw);
+  std::size_t fit = 0;
+  std::int64_t used = 0;
+  for (const Cluster& c : clusters) {
+    if (used + c.width > pw) break;
+    used += c.width;
+    fit = c.end;
+  }
+  FUZZ_CHECK(cut == text.substr(0, fit), "CutToWidth is not the whole clusters that fit");
 }
 
 // ---------------------------------------------------------------- Drawing
@@ -224,26 +309,29 @@ class RecordingScreen : public MemoryScreen {
   std::vector<Write> writes;
 };
 
+// Each cluster's first character in its first cell, the next cluster as
+// many columns on as it is wide; only cells on the grid are written, and
+// the text is measured no further than the grid's right edge.
 void CheckDrawText(std::string_view text, std::int64_t x, std::int64_t y, CellStyle style) {
   RecordingScreen screen;
   const std::int64_t end = h::DrawText(x, y, text, style, screen);
-  const Chars chars = fuzz::Decode(text);
-  FUZZ_CHECK(h::CountChars(text) == chars.size(), "CountChars disagrees with UTF-8 decoding");
-  // Only the cells on the grid are written, and the text is measured no
-  // further than the grid's right edge.
-  const auto n = static_cast<std::int64_t>(chars.size());
-  FUZZ_CHECK(end == std::min(x + n, std::max(x, kGridW)), "DrawText gave the wrong end column");
+  FUZZ_CHECK(h::CountChars(text) == fuzz::Decode(text).size(),
+             "CountChars disagrees with UTF-8 decoding");
   std::size_t k = 0;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const std::int64_t col = x + i;
-    if (y < 0 || y >= kGridH || col < 0 || col >= kGridW) continue;
-    FUZZ_CHECK(k < screen.writes.size(), "DrawText left out a cell on the grid");
-    const auto& wr = screen.writes[k++];
-    FUZZ_CHECK(wr.x == col && wr.y == y, "DrawText put a character off its row or out of order");
-    FUZZ_CHECK(wr.ch == chars[static_cast<std::size_t>(i)] && wr.style == style,
-               "DrawText wrote the wrong character or style");
+  std::int64_t col = x;
+  for (const Cluster& c : Clusters(text)) {
+    if (col >= kGridW) break;
+    if (y >= 0 && y < kGridH && col >= 0) {
+      FUZZ_CHECK(k < screen.writes.size(), "DrawText left out a cell on the grid");
+      const auto& wr = screen.writes[k++];
+      FUZZ_CHECK(wr.x == col && wr.y == y, "DrawText put a character off its row or out of order");
+      FUZZ_CHECK(wr.ch == fuzz::DecodeAt(text, c.start).ch && wr.style == style,
+                 "DrawText wrote the wrong character or style");
+    }
+    col += c.width;
   }
   FUZZ_CHECK(k == screen.writes.size(), "DrawText wrote cells outside the grid");
+  FUZZ_CHECK(end == col, "DrawText gave the wrong end column");
 }
 
 // The surface as the drawing rules say it should end up: a plain grid,
@@ -266,8 +354,12 @@ class Model {
       }
     }
   }
+  // A cluster shows its first character in its first cell.
   void Text(std::int64_t x, std::int64_t y, std::string_view text, CellStyle s) {
-    for (char32_t c : fuzz::Decode(text)) Put(x++, y, c, s);
+    for (const Cluster& c : Clusters(text)) {
+      Put(x, y, fuzz::DecodeAt(text, c.start).ch, s);
+      x += c.width;
+    }
   }
   Cell At(std::int64_t x, std::int64_t y) const { return cells_[Index(x, y)]; }
 
@@ -307,7 +399,7 @@ void ModelClearInside(Model& m, const Box& b, CellStyle s) {
 // the box is compared with the model.
 bool NarrowAndTooLong(const Box& b, std::string_view ttl) {
   const std::int64_t room = b.x2 - b.x1 - 2;
-  return !ttl.empty() && static_cast<std::int64_t>(ttl.size()) > room && room - 3 <= 0;
+  return !ttl.empty() && u::TextWidth(ttl) > room && room <= 3;
 }
 
 void ModelTitledBorder(Model& m, const Box& b, std::string_view ttl,
@@ -315,11 +407,9 @@ void ModelTitledBorder(Model& m, const Box& b, std::string_view ttl,
   if (ttl.empty()) return ModelBorder(m, b, set, s);
   const std::int64_t room = b.x2 - b.x1 - 2;
   std::string shown(ttl);
-  if (static_cast<std::int64_t>(ttl.size()) > room) {
-    shown = std::string(ttl.substr(0, static_cast<std::size_t>(room - 3))) + "...";
-  }
+  if (u::TextWidth(ttl) > room) shown = std::string(h::CutToWidth(ttl, room - 3)) + "...";
   m.Text(b.x1 + 1, b.y1, shown, s);
-  const auto n = static_cast<std::int64_t>(fuzz::Decode(shown).size());
+  const std::int64_t n = u::TextWidth(shown);
   m.Fill(b.x1 + 1 + n, b.y1, b.x2 - 1, b.y1, set[h::BRD_N], s);
   ModelSidesAndCorners(m, b, set, s);
 }
@@ -426,8 +516,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return static_cast<std::int64_t>(static_cast<std::int8_t>(b));
   };
 
-  CheckWrap(text, WrapWidth(p[0]));
-  CheckCenterAndPad(text, std::int64_t{p[1]} - 8, std::int64_t{p[2]} - 8);
+  const std::vector<Cluster> clusters = Clusters(text);
+  CheckWidths(text, clusters);
+  CheckWrap(text, clusters, WrapWidth(p[0]));
+  const std::string ascii = Asciified(text);
+  CheckWrap(ascii, Clusters(ascii), WrapWidth(p[0]));
+  CheckAsciiFit(ascii, std::int64_t{p[1]} - 8, std::int64_t{p[2]} - 8);
+  CheckFit(text, clusters, std::int64_t{p[1]} - 8, std::int64_t{p[2]} - 8);
 
   CellStyle style{};
   style.fg = p[11] >> 4;

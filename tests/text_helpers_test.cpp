@@ -8,6 +8,7 @@
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/text_helpers.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/term/unicode.h"
 
 namespace widgets {
 // Readable styles in failure messages.
@@ -239,10 +240,36 @@ TEST(DrawTextTest, OneCellPerCharacter) {
   EXPECT_EQ(screen.At(4, 2), (Cell{U'b', bold}));
   EXPECT_EQ(screen.At(5, 2), (Cell{U' ', StyleDefault}));
   EXPECT_EQ(screen.At(2, 2), (Cell{U' ', StyleDefault}));
+}
 
-  // A double-width character still takes one cell.
-  DrawText(0, 0, "é漢x", StyleDefault, screen);
-  EXPECT_EQ(screen.Dump(0, 0, 4, 1), (Lines{"é漢x "}));
+// A character takes as many columns as a terminal gives it: a wide one two
+// (it used to advance by one, which overlapped the next on every terminal),
+// a letter with its combining marks one.
+TEST(DrawTextTest, AdvancesByEachCharactersWidth) {
+  struct Case {
+    const char* text;
+    std::vector<std::int64_t> starts;  // the column each character starts in
+    std::int64_t end;
+  };
+  const Case cases[] = {
+      {"ab", {0, 1}, 2},
+      {"é漢x", {0, 1, 3}, 4},
+      {"日本", {0, 2}, 4},
+      {"e\u0301x", {0, 1}, 2},
+      {"\U0001F469\u200D\U0001F4BBx", {0, 2}, 3},
+      {"\U0001F1EF\U0001F1F5!", {0, 2}, 3},
+      {"\xFF\xFEz", {0, 1, 2}, 3},
+  };
+  for (const Case& c : cases) {
+    MemoryScreen screen(8, 1);
+    EXPECT_EQ(DrawText(0, 0, c.text, StyleDefault, screen), c.end) << c.text;
+    std::size_t pos = 0;
+    for (const std::int64_t col : c.starts) {
+      const std::string_view text(c.text);
+      EXPECT_EQ(screen.At(col, 0).ch, unicode::DecodeUtf8(text, pos).cp) << c.text << " at " << col;
+      pos = unicode::NextClusterEnd(text, pos);
+    }
+  }
 }
 
 TEST(DrawTextTest, InvalidBytesShowAsReplacement) {

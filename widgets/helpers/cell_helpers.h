@@ -17,8 +17,9 @@ namespace widgets::helpers {
 WIDGETS_API void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                       char32_t r, CellStyle style, TermScreen& screen);
 
-/// Writes the characters of `text` into consecutive cells of row y from
-/// column x, one cell per character. Gives the column after the text; a text
+/// Writes the characters (grapheme clusters) of `text` into row y from
+/// column x, each into as many cells as it is wide (two for a wide one), an
+/// invalid byte as U+FFFD in one. Gives the column after the text; a text
 /// that reaches the grid's right edge is neither drawn nor measured past it,
 /// and then gives a column at or beyond the edge.
 WIDGETS_API std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text,
