@@ -1,0 +1,32 @@
+// An App whose console command "throw" posts a task that throws, from another
+// thread: the failure must reach main only after the terminal has been given
+// back, and is then reported there. Used by the end-to-end tests.
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+#include "widgets/app.h"
+#include "widgets/wdgt_cli.h"
+
+using namespace widgets;
+
+int main() {
+  auto [app, error] = OpenApp();
+  if (error) return 1;
+  auto console = NewCli("console", StyleDefault);
+  console->SetActive(true);
+  std::thread poster;
+  console->AddCommand("throw", [&](auto) {
+    poster = std::thread(
+        [&] { app->Post([] { throw std::runtime_error("thrown from a posted task"); }); });
+    return true;
+  });
+  console->Log("ready");
+  try {
+    return app->Run(*console);
+  } catch (const std::exception& e) {
+    poster.join();
+    std::printf("caught after Run: %s\n", e.what());
+    return 3;
+  }
+}
