@@ -5,16 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
 #include "widgets/helpers/borders.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/term/memory_screen.h"
-
-namespace widgets {
-// Readable styles in failure messages.
-inline void PrintTo(const CellStyle& s, std::ostream* os) {
-  *os << "{fg " << s.fg << ", bg " << s.bg << ", attrs " << s.attrs << "}";
-}
-}  // namespace widgets
 
 namespace widgets::helpers {
 namespace {

@@ -1,3 +1,4 @@
+#include "tests/test_support.h"
 #include "widgets/wdgt_button.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,13 @@ struct ShapeCase {
   std::vector<std::string> rows;  // from kY down, trailing blanks trimmed
 };
 
-class ButtonShape : public testing::TestWithParam<ShapeCase> {};
+class ButtonShape : public ::testing::TestWithParam<ShapeCase> {};
+
+// "Ok_4x1": the label and the size, unique within each group of cases.
+std::string ShapeName(const ::testing::TestParamInfo<ShapeCase>& param) {
+  const ShapeCase& c = param.param;
+  return testing::TestName(c.label) + "_" + testing::TestName(c.w) + "x" + testing::TestName(c.h);
+}
 
 TEST_P(ButtonShape, DrawsTheRowsItsSizeSelects) {
   const ShapeCase& c = GetParam();
@@ -64,40 +71,42 @@ TEST_P(ButtonShape, DrawsTheRowsItsSizeSelects) {
 
 INSTANTIATE_TEST_SUITE_P(
     OneRow, ButtonShape,
-    testing::Values(ShapeCase{"Ok", 4, 1, {"[Ok]"}}, ShapeCase{"Ok", 8, 1, {"[  Ok  ]"}},
-                    ShapeCase{"Ok", 3, 1, {"Ok"}}, ShapeCase{"Ok", 2, 1, {"Ok"}},
-                    ShapeCase{"Ok", 1, 1, {"O"}}, ShapeCase{"Ok", 0, 1, {""}},
-                    ShapeCase{"Cancel", 9, 1, {"[ Cancel]"}},
-                    ShapeCase{"Cancel", 10, 1, {"[ Cancel ]"}}, ShapeCase{"", 2, 1, {"[]"}},
-                    ShapeCase{"", 1, 1, {""}}, ShapeCase{"", 5, 1, {"[   ]"}},
-                    // A negative width cuts the label to nothing.
-                    ShapeCase{"Ok", -1, 1, {""}}, ShapeCase{"Ok", -40, 1, {""}}));
+    ::testing::Values(ShapeCase{"Ok", 4, 1, {"[Ok]"}}, ShapeCase{"Ok", 8, 1, {"[  Ok  ]"}},
+                      ShapeCase{"Ok", 3, 1, {"Ok"}}, ShapeCase{"Ok", 2, 1, {"Ok"}},
+                      ShapeCase{"Ok", 1, 1, {"O"}}, ShapeCase{"Ok", 0, 1, {""}},
+                      ShapeCase{"Cancel", 9, 1, {"[ Cancel]"}},
+                      ShapeCase{"Cancel", 10, 1, {"[ Cancel ]"}}, ShapeCase{"", 2, 1, {"[]"}},
+                      ShapeCase{"", 1, 1, {""}}, ShapeCase{"", 5, 1, {"[   ]"}},
+                      // A negative width cuts the label to nothing.
+                      ShapeCase{"Ok", -1, 1, {""}}, ShapeCase{"Ok", -40, 1, {""}}),
+    ShapeName);
 
 INSTANTIATE_TEST_SUITE_P(
     TwoRows, ButtonShape,
-    testing::Values(ShapeCase{"Ok", 4, 2, {"╭Ok╮", "╰──╯"}}, ShapeCase{"Ok", 6, 2, {"Ok", "╰╯"}},
-                    ShapeCase{"Ok", 3, 2, {"Ok", "╰╯"}}, ShapeCase{"Ok", 2, 2, {"Ok", "╰╯"}},
-                    ShapeCase{"Cancel", 3, 2, {"Can", "╰─╯"}},
-                    ShapeCase{"Cancel", 8, 2, {"╭Cancel╮", "╰──────╯"}},
-                    ShapeCase{"", 2, 2, {"╭╮", "╰╯"}},
-                    // A top line of fewer than two characters leaves no room
-                    // for the bottom corners: the second row stays untouched.
-                    ShapeCase{"Ok", 1, 2, {"O", ""}}, ShapeCase{"Ok", 0, 2, {"", ""}},
-                    ShapeCase{"", 5, 2, {"", ""}}, ShapeCase{"", 0, 2, {"", ""}},
-                    ShapeCase{"Ok", -3, 2, {"", ""}}));
+    ::testing::Values(ShapeCase{"Ok", 4, 2, {"╭Ok╮", "╰──╯"}}, ShapeCase{"Ok", 6, 2, {"Ok", "╰╯"}},
+                      ShapeCase{"Ok", 3, 2, {"Ok", "╰╯"}}, ShapeCase{"Ok", 2, 2, {"Ok", "╰╯"}},
+                      ShapeCase{"Cancel", 3, 2, {"Can", "╰─╯"}},
+                      ShapeCase{"Cancel", 8, 2, {"╭Cancel╮", "╰──────╯"}},
+                      ShapeCase{"", 2, 2, {"╭╮", "╰╯"}},
+                      // A top line of fewer than two characters leaves no room
+                      // for the bottom corners: the second row stays untouched.
+                      ShapeCase{"Ok", 1, 2, {"O", ""}}, ShapeCase{"Ok", 0, 2, {"", ""}},
+                      ShapeCase{"", 5, 2, {"", ""}}, ShapeCase{"", 0, 2, {"", ""}},
+                      ShapeCase{"Ok", -3, 2, {"", ""}}),
+    ShapeName);
 
-INSTANTIATE_TEST_SUITE_P(Box, ButtonShape,
-                         testing::Values(ShapeCase{"Ok", 6, 3, {"╭────╮", "│ Ok │", "╰────╯"}},
-                                         ShapeCase{"Ok", 6, 5, {"╭────╮", "│ Ok │", "╰────╯"}},
-                                         ShapeCase{"Ok", 6, 0, {"╭────╮", "│ Ok │", "╰────╯"}},
-                                         // Negative heights take the box form like 0 does.
-                                         ShapeCase{"Ok", 6, -2, {"╭────╮", "│ Ok │", "╰────╯"}},
-                                         ShapeCase{"Ok", 3, 3, {"╭─╮", "│O│", "╰─╯"}},
-                                         ShapeCase{"", 4, 3, {"╭──╮", "│  │", "╰──╯"}},
-                                         ShapeCase{"Ok", 1, 5, {"╬"}}, ShapeCase{"Ok", 0, 5, {"╬"}},
-                                         ShapeCase{"Ok", -7, 5, {"╬"}},
-                                         ShapeCase{"Ok", 2, 5, {"[]"}},
-                                         ShapeCase{"Ok", 2, 0, {"[]"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Box, ButtonShape,
+    ::testing::Values(ShapeCase{"Ok", 6, 3, {"╭────╮", "│ Ok │", "╰────╯"}},
+                      ShapeCase{"Ok", 6, 5, {"╭────╮", "│ Ok │", "╰────╯"}},
+                      ShapeCase{"Ok", 6, 0, {"╭────╮", "│ Ok │", "╰────╯"}},
+                      // Negative heights take the box form like 0 does.
+                      ShapeCase{"Ok", 6, -2, {"╭────╮", "│ Ok │", "╰────╯"}},
+                      ShapeCase{"Ok", 3, 3, {"╭─╮", "│O│", "╰─╯"}},
+                      ShapeCase{"", 4, 3, {"╭──╮", "│  │", "╰──╯"}}, ShapeCase{"Ok", 1, 5, {"╬"}},
+                      ShapeCase{"Ok", 0, 5, {"╬"}}, ShapeCase{"Ok", -7, 5, {"╬"}},
+                      ShapeCase{"Ok", 2, 5, {"[]"}}, ShapeCase{"Ok", 2, 0, {"[]"}}),
+    ShapeName);
 
 TEST(Button, TallButtonDrawsThreeRowsOnly) {
   const Drawn d("Ok", 6, 10);
@@ -183,7 +192,7 @@ struct KeyCase {
   bool wantRan;
 };
 
-class ButtonKey : public testing::TestWithParam<KeyCase> {};
+class ButtonKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ButtonKey, EnterRunsTheActionOnlyWhileActive) {
   const KeyCase& c = GetParam();
@@ -201,7 +210,7 @@ TEST_P(ButtonKey, EnterRunsTheActionOnlyWhileActive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ButtonKey,
-    testing::Values(
+    ::testing::Values(
         KeyCase{"EnterActiveTrue", true, NewKeyEvent(KeyEnter, 0, ModNone), true, true, true},
         KeyCase{"EnterActiveFalse", true, NewKeyEvent(KeyEnter, 13, ModNone), false, false, true},
         KeyCase{"EnterWithModifiers", true, NewKeyEvent(KeyEnter, 0, ModCtrl | ModAlt), true, true,
@@ -212,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"RuneCarriageReturn", true, NewKeyEvent(KeyRune, U'\r', ModNone), true, false,
                 false},
         KeyCase{"Space", true, NewKeyEvent(KeyRune, U' ', ModNone), true, false, false}),
-    [](const testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
+    testing::CaseName());
 
 TEST(Button, DefaultAndClearedActionsDoNotConsumeEnter) {
   auto b = NewButton("btn", StyleDefault);

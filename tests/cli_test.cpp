@@ -1,3 +1,4 @@
+#include "tests/test_support.h"
 #include "widgets/wdgt_cli.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ struct EditCase {
   bool wantResult;  // of the last key
 };
 
-class CliEdit : public testing::TestWithParam<EditCase> {};
+class CliEdit : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(CliEdit, EditsTheInputLine) {
   const EditCase& e = GetParam();
@@ -69,7 +70,7 @@ const KeyEvent kBS = Key(KeyBackspace);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CliEdit,
-    testing::Values(
+    ::testing::Values(
         EditCase{"Typing", "", {Rune('a'), Rune('b'), Rune('c')}, "abc", 3, true},
         EditCase{"InsertInside", "abc", {kLeft, kLeft, Rune('x')}, "axbc", 2, true},
         EditCase{"BackspaceInside", "abc", {kLeft, kBS}, "ac", 1, false},
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"UnboundNamedKey", "ab", {Key(KeyF1)}, "ab", 2, false},
         EditCase{"ModifiersAreIgnored", "", {NewKeyEvent(KeyRune, 'q', ModAlt)}, "q", 1, true},
         EditCase{"SymbolsAndSpace", "", {Rune('~'), Rune(' '), Rune('\\')}, "~ \\", 3, true}),
-    [](const testing::TestParamInfo<EditCase>& i) { return std::string(i.param.name); });
+    testing::CaseName());
 
 // Text that holds non-ASCII (set, recalled, or typed with SetUnicodeInput)
 // is edited by whole characters: a letter with its marks, a wide character,
@@ -104,7 +105,7 @@ struct ClusterEditCase {
   std::int64_t wantCursor;
 };
 
-class CliClusterEdit : public testing::TestWithParam<ClusterEditCase> {};
+class CliClusterEdit : public ::testing::TestWithParam<ClusterEditCase> {};
 
 TEST_P(CliClusterEdit, StepsOverWholeCharacters) {
   const ClusterEditCase& e = GetParam();
@@ -118,7 +119,7 @@ TEST_P(CliClusterEdit, StepsOverWholeCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CliClusterEdit,
-    testing::Values(
+    ::testing::Values(
         ClusterEditCase{"BackspacePrecomposed", "café", false, {kBS}, "caf", 3},
         ClusterEditCase{"BackspaceCombining", "cafe\u0301", false, {kBS}, "caf", 3},
         ClusterEditCase{"LeftOverPrecomposed", "café", false, {kLeft}, "café", 3},
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                         0},
         ClusterEditCase{
             "UnicodeNamedKeysNotTyped", "", true, {NewKeyEvent(KeyF1, U'é', ModNone)}, "", 0}),
-    [](const testing::TestParamInfo<ClusterEditCase>& i) { return std::string(i.param.name); });
+    testing::CaseName());
 
 TEST(Cli, RecalledHistoryIsEditedByWholeCharacters) {
   auto c = Console();
@@ -266,7 +267,7 @@ struct RunCase {
   Lines wantArgs;
 };
 
-class CliRun : public testing::TestWithParam<RunCase> {};
+class CliRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(CliRun, EnterDispatchesTheFirstWord) {
   const RunCase& r = GetParam();
@@ -298,7 +299,7 @@ TEST_P(CliRun, EnterDispatchesTheFirstWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CliRun,
-    testing::Values(
+    ::testing::Values(
         RunCase{"Unknown", "foo bar", true, true, false, {}},
         RunCase{"SplitAtSingleSpaces", "echo a  b", true, true, true, {"a", "", "b"}},
         RunCase{"HandlerResultIsTheKeysResult", "echo a  b", false, false, true, {"a", "", "b"}},
@@ -307,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"LeadingSpace", " echo", true, true, false, {}},
         RunCase{"EmptyLine", "", true, true, false, {}},
         RunCase{"CaseCounts", "ECHO x", true, true, false, {}}),
-    [](const testing::TestParamInfo<RunCase>& i) { return std::string(i.param.name); });
+    testing::CaseName());
 
 TEST(Cli, CommandWithTheEmptyNameRunsOnAnEmptyLine) {
   auto c = Console();
@@ -371,7 +372,12 @@ struct GuessCase {
   std::string wantValue;
 };
 
-class CliComplete : public testing::TestWithParam<GuessCase> {};
+class CliComplete : public ::testing::TestWithParam<GuessCase> {};
+
+// Named after what was typed: "he", "HE", "Empty".
+std::string GuessName(const ::testing::TestParamInfo<GuessCase>& param) {
+  return testing::TestName(param.param.typed);
+}
 
 TEST_P(CliComplete, TabTakesTheFirstCommandStartingWithTheLine) {
   const GuessCase& g = GetParam();
@@ -385,12 +391,13 @@ TEST_P(CliComplete, TabTakesTheFirstCommandStartingWithTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Guesses, CliComplete,
-                         testing::Values(GuessCase{"he", true, "help"},
-                                         GuessCase{"hell", true, "hello"},
-                                         GuessCase{"help", true, "help"},
-                                         GuessCase{"h", true, "help"}, GuessCase{"x", false, "x"},
-                                         GuessCase{"", false, ""}, GuessCase{"HE", false, "HE"},
-                                         GuessCase{"helpx", false, "helpx"}));
+                         ::testing::Values(GuessCase{"he", true, "help"},
+                                           GuessCase{"hell", true, "hello"},
+                                           GuessCase{"help", true, "help"},
+                                           GuessCase{"h", true, "help"}, GuessCase{"x", false, "x"},
+                                           GuessCase{"", false, ""}, GuessCase{"HE", false, "HE"},
+                                           GuessCase{"helpx", false, "helpx"}),
+                         GuessName);
 
 // --- Paging ---
 
@@ -403,7 +410,7 @@ struct PageCase {
   std::vector<std::int64_t> wantPositions;
 };
 
-class CliPage : public testing::TestWithParam<PageCase> {};
+class CliPage : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(CliPage, PagesByTheRowsInView) {
   const PageCase& p = GetParam();
@@ -418,28 +425,29 @@ TEST_P(CliPage, PagesByTheRowsInView) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CliPage,
-    testing::Values(PageCase{"UpDownAndStops",
-                             30,
-                             20,
-                             {KeyPgUp, KeyPgUp, KeyPgDn, KeyPgDn},
-                             {true, false, true, false},
-                             {18, 18, 0, 0}},
-                    // PgUp needs more than h + 2 lines.
-                    PageCase{"HPlusTwoLines", 22, 20, {KeyPgUp}, {false}, {0}},
-                    PageCase{"HPlusThreeLines", 23, 20, {KeyPgUp}, {true}, {18}},
-                    PageCase{"EmptyLog", 0, 20, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
-                    PageCase{"SmallStep",
-                             12,
-                             4,
-                             {KeyPgUp, KeyPgUp, KeyPgUp, KeyPgUp, KeyPgDn},
-                             {true, true, true, false, true},
-                             {2, 4, 6, 6, 4}},
-                    // Lower than three rows there is no log area: nothing to page.
-                    PageCase{"HeightTwo", 30, 2, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
-                    PageCase{"HeightOne", 30, 1, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
-                    PageCase{"HeightZero", 30, 0, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
-                    PageCase{"NegativeHeight", 30, -5, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}}),
-    [](const testing::TestParamInfo<PageCase>& i) { return std::string(i.param.name); });
+    ::testing::Values(PageCase{"UpDownAndStops",
+                               30,
+                               20,
+                               {KeyPgUp, KeyPgUp, KeyPgDn, KeyPgDn},
+                               {true, false, true, false},
+                               {18, 18, 0, 0}},
+                      // PgUp needs more than h + 2 lines.
+                      PageCase{"HPlusTwoLines", 22, 20, {KeyPgUp}, {false}, {0}},
+                      PageCase{"HPlusThreeLines", 23, 20, {KeyPgUp}, {true}, {18}},
+                      PageCase{"EmptyLog", 0, 20, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
+                      PageCase{"SmallStep",
+                               12,
+                               4,
+                               {KeyPgUp, KeyPgUp, KeyPgUp, KeyPgUp, KeyPgDn},
+                               {true, true, true, false, true},
+                               {2, 4, 6, 6, 4}},
+                      // Lower than three rows there is no log area: nothing to page.
+                      PageCase{"HeightTwo", 30, 2, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
+                      PageCase{"HeightOne", 30, 1, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
+                      PageCase{"HeightZero", 30, 0, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
+                      PageCase{
+                          "NegativeHeight", 30, -5, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}}),
+    testing::CaseName());
 
 TEST(Cli, ShrunkBelowThreeRowsKeepsTheScrollPosition) {
   auto c = Console(40, 20);
@@ -593,7 +601,7 @@ struct PromptCase {
   std::string want;  // the styled prompt row from x + 1
 };
 
-class CliPrompt : public testing::TestWithParam<PromptCase> {};
+class CliPrompt : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(CliPrompt, ShowsTheCursorCell) {
   const PromptCase& p = GetParam();
@@ -608,12 +616,12 @@ TEST_P(CliPrompt, ShowsTheCursorCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, CliPrompt,
-    testing::Values(PromptCase{"CursorInside", "abc", 2, true, "> a{r}b{}c     "},
-                    PromptCase{"CursorAtEnd", "abc", 0, true, "> abc{r} {}    "},
-                    PromptCase{"CursorAtStart", "abc", 3, true, "> {r}a{}bc     "},
-                    PromptCase{"Empty", "", 0, true, "> {r} {}       "},
-                    PromptCase{"Inactive", "abc", 2, false, "{d}> abc     "}),
-    [](const testing::TestParamInfo<PromptCase>& i) { return std::string(i.param.name); });
+    ::testing::Values(PromptCase{"CursorInside", "abc", 2, true, "> a{r}b{}c     "},
+                      PromptCase{"CursorAtEnd", "abc", 0, true, "> abc{r} {}    "},
+                      PromptCase{"CursorAtStart", "abc", 3, true, "> {r}a{}bc     "},
+                      PromptCase{"Empty", "", 0, true, "> {r} {}       "},
+                      PromptCase{"Inactive", "abc", 2, false, "{d}> abc     "}),
+    testing::CaseName());
 
 TEST(Cli, InactiveBoxIsDim) {
   Screen s;

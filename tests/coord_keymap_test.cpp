@@ -19,7 +19,7 @@ class Probe : public WidgetBase {
     screen.WriteCell(x, y, U'*', StyleDefault);
   }
   bool HandleKey(KeyEvent&) override { return false; }
-  void Init(std::string_view id, CellStyle style) override { InitBase(id, style); }
+  void Init(std::string_view newId, CellStyle newStyle) override { InitBase(newId, newStyle); }
 
   std::vector<Coord> drawnAt;
 };
@@ -30,7 +30,7 @@ class Holder : public WidgetBase {
   Holder(Coord pos, Widget& child) : child_(child) { SetPos(pos); }
   void Draw(TermScreen& screen) override { GetPos().DrawOffset(child_, screen); }
   bool HandleKey(KeyEvent&) override { return false; }
-  void Init(std::string_view id, CellStyle style) override { InitBase(id, style); }
+  void Init(std::string_view newId, CellStyle newStyle) override { InitBase(newId, newStyle); }
 
  private:
   Widget& child_;

@@ -11,23 +11,18 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/test_support.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/format.h"
 #include "widgets/log_func.h"
 #include "widgets/widget.h"
 
-namespace widgets {
-
-inline void PrintTo(const Coord& c, std::ostream* os) { *os << "(" << c.X << ", " << c.Y << ")"; }
-
-}  // namespace widgets
-
 namespace widgets::testing {
 
 class FakeWidget : public WidgetBase {
  public:
-  explicit FakeWidget(std::string_view newId, bool isTabbable = true, char32_t glyph = U'#')
-      : glyph(glyph) {
+  explicit FakeWidget(std::string_view newId, bool isTabbable = true, char32_t newGlyph = U'#')
+      : glyph(newGlyph) {
     Init(newId, StyleDefault);
     tabbable = isTabbable;
   }

@@ -1,4 +1,5 @@
 #include "widgets/term/input_decoder.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
              "a",
              {kFFFD, Rune('a', ModAlt)}},
         Case{"AltInvalid", "\x1b\xff", {Rune(U'\uFFFD', ModAlt)}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(input_decoder, LoneEscWaitsForThePause) {
   InputDecoder d;

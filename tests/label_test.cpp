@@ -1,3 +1,4 @@
+#include "tests/test_support.h"
 #include "widgets/wdgt_label.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"Empty", "", true, {6, 2}, {"        ", "        ", "        "}},
         LabelCase{"NoWidth", "Hello", false, {0, 2}, {"        ", "        ", "        "}},
         LabelCase{"NoHeight", "Hello", false, {6, 0}, {"        ", "        ", "        "}}),
-    [](const auto& info) { return info.param.name; });
+    testing::CaseName());
 
 TEST(Label, IsNeverFocusedAndTabPassesItBy) {
   auto label = NewLabel("label", StyleDefault);

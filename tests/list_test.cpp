@@ -1,3 +1,4 @@
+#include "tests/test_support.h"
 #include "widgets/wdgt_list.h"
 
 #include <gtest/gtest.h>
@@ -46,15 +47,15 @@ TEST(List, MovingTheCursorMovesTheHighlight) {
   KeyEvent down = Key(KeyDown);
   ASSERT_TRUE(l->HandleKey(down));
   l->Draw(screen);
-  EXPECT_EQ(screen.DumpStyled(0, 1, 8, 2), (std::vector<std::string>{" Item 0 ", " {r}Item 1{} "}));
+  EXPECT_THAT(screen, testing::ShowsStyledRows(0, 1, 8, {" Item 0 ", " {r}Item 1{} "}));
 }
 
 TEST(List, InactiveListIsDimAndKeepsTheReverseCursor) {
   MemoryScreen screen(20, 14);
   auto l = DemoList(false);
   l->Draw(screen);
-  EXPECT_EQ(screen.DumpStyled(0, 1, 8, 3),
-            (std::vector<std::string>{" {dr}Item 0{} ", " {d}Item 1{} ", " {d}Item 2{} "}));
+  EXPECT_THAT(screen, testing::ShowsStyledRows(
+                          0, 1, 8, {" {dr}Item 0{} ", " {d}Item 1{} ", " {d}Item 2{} "}));
 }
 
 TEST(List, DimmedStyleKeepsOtherAttributesAndActiveKeepsAGivenDim) {
@@ -85,7 +86,7 @@ struct MoveCase {
   std::int64_t wantCursor;
 };
 
-class ListMove : public testing::TestWithParam<MoveCase> {};
+class ListMove : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(ListMove, KeysMoveTheCursor) {
   const MoveCase& c = GetParam();
@@ -105,7 +106,7 @@ const KeyEvent kDown = Key(KeyDown);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ListMove,
-    testing::Values(
+    ::testing::Values(
         MoveCase{"UpAtFirst", 10, false, false, {kUp}, false, 0},
         MoveCase{"Down", 10, false, false, {kDown}, true, 1},
         MoveCase{"DownThenUp", 10, false, false, {kDown, kDown, kUp}, true, 1},
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Character keys are looked up by their character only.
         MoveCase{
             "RuneWithUpsCode", 10, false, false, {NewKeyEvent(KeyRune, 257, ModNone)}, false, 0}),
-    [](const testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
+    testing::CaseName());
 
 TEST(List, IgnoresKeysWhileInactiveOrUnfocusable) {
   for (const bool unfocusable : {false, true}) {
@@ -208,7 +209,12 @@ struct CutCase {
   std::string shown;  // what the first item shows from x + 1
 };
 
-class ListCut : public testing::TestWithParam<CutCase> {};
+class ListCut : public ::testing::TestWithParam<CutCase> {};
+
+// "Boxed5", "PlainMinus3": the border and the width.
+std::string CutName(const ::testing::TestParamInfo<CutCase>& param) {
+  return (param.param.boxed ? "Boxed" : "Plain") + testing::TestName(param.param.w);
+}
 
 // Items are cut to the room in bytes; a boxed list narrower than two columns
 // has no room and shows no item text.
@@ -228,13 +234,14 @@ TEST_P(ListCut, CutsItemsToTheRoomInBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ListCut,
-                         testing::Values(CutCase{5, false, "abcde"}, CutCase{5, true, "abc"},
-                                         CutCase{12, false, "abcdefghij"},
-                                         CutCase{12, true, "abcdefghij"},
-                                         CutCase{10, true, "abcdefgh"}, CutCase{2, true, ""},
-                                         CutCase{1, true, ""}, CutCase{0, true, ""},
-                                         CutCase{-3, true, ""}, CutCase{0, false, ""},
-                                         CutCase{-3, false, ""}));
+                         ::testing::Values(CutCase{5, false, "abcde"}, CutCase{5, true, "abc"},
+                                           CutCase{12, false, "abcdefghij"},
+                                           CutCase{12, true, "abcdefghij"},
+                                           CutCase{10, true, "abcdefgh"}, CutCase{2, true, ""},
+                                           CutCase{1, true, ""}, CutCase{0, true, ""},
+                                           CutCase{-3, true, ""}, CutCase{0, false, ""},
+                                           CutCase{-3, false, ""}),
+                         CutName);
 
 TEST(List, CutCountsColumnsBetweenCharacters) {
   MemoryScreen screen(10, 3);
@@ -254,9 +261,9 @@ TEST(List, BoxCoversOneColumnAndRowMoreThanTheSize) {
   l->HandleResize(NewSizeEvent(10, 4));
   l->SetActive(true);
   l->Draw(screen);
-  EXPECT_EQ(screen.DumpStyled(0, 0, 12, 6),
-            (std::vector<std::string>{"┌─────────┐ ", "│{r}one{}      │ ", "│two      │ ",
-                                      "│         │ ", "└─────────┘ ", "            "}));
+  EXPECT_THAT(screen, testing::ShowsStyledRows(0, 0, 12,
+                                               {"┌─────────┐ ", "│{r}one{}      │ ", "│two      │ ",
+                                                "│         │ ", "└─────────┘ ", "            "}));
 }
 
 TEST(List, TitledBoxInAnyBorderSet) {
@@ -280,7 +287,7 @@ TEST(List, ShortBorderSetIsCompletedWithSpaces) {
   l->HandleResize(NewSizeEvent(4, 2));
   l->SetActive(true);
   l->Draw(screen);
-  EXPECT_EQ(screen.Dump(0, 0, 5, 3), (std::vector<std::string>{" ===+", "    !", "    *"}));
+  EXPECT_THAT(screen, testing::ShowsRows(0, 0, {" ===+", "    !", "    *"}));
 }
 
 TEST(List, ClearBorderAndTitleWithoutBorder) {
@@ -292,7 +299,7 @@ TEST(List, ClearBorderAndTitleWithoutBorder) {
   l->SetBorder(helpers::BRD_SIMPLE);
   l->ClearBorder();
   l->Draw(screen);
-  EXPECT_EQ(screen.Dump(0, 0, 6, 3), (std::vector<std::string>{"      ", " x    ", "      "}));
+  EXPECT_THAT(screen, testing::ShowsRows(0, 0, {"      ", " x    ", "      "}));
 }
 
 TEST(List, WithoutBoxOnlyTheItemTextsAreWritten) {
@@ -309,8 +316,8 @@ TEST(List, WithoutBoxOnlyTheItemTextsAreWritten) {
   l->SetActive(true);
   l->Draw(screen);
   // The list neither clears its area nor stops at its height.
-  EXPECT_EQ(screen.DumpStyled(0, 0, 8, 4),
-            (std::vector<std::string>{"........", ".{r}ab{}.....", ".c......", "........"}));
+  EXPECT_THAT(screen, testing::ShowsStyledRows(
+                          0, 0, 8, {"........", ".{r}ab{}.....", ".c......", "........"}));
 }
 
 TEST(List, ItemStyleReplacesTheListStyleButNotTheCursorRule) {
@@ -320,14 +327,13 @@ TEST(List, ItemStyleReplacesTheListStyleButNotTheCursorRule) {
   l->SetItemStyle(2, StyleDefault.Reverse(true).Bold(true));
   l->HandleResize(NewSizeEvent(5, 4));
   l->Draw(screen);  // inactive: the list dims, item 2 does not
-  EXPECT_EQ(screen.DumpStyled(1, 1, 1, 4),
-            (std::vector<std::string>{"{dr}a", "{d}b", "{b}c", "{d}d"}));
+  EXPECT_THAT(screen, testing::ShowsStyledRows(1, 1, 1, {"{dr}a", "{d}b", "{b}c", "{d}d"}));
   l->SetActive(true);
   KeyEvent down = Key(KeyDown);
   l->HandleKey(down);
   l->HandleKey(down);
   l->Draw(screen);
-  EXPECT_EQ(screen.DumpStyled(1, 1, 1, 4), (std::vector<std::string>{"a", "b", "{br}c", "d"}));
+  EXPECT_THAT(screen, testing::ShowsStyledRows(1, 1, 1, {"a", "b", "{br}c", "d"}));
 }
 
 TEST(List, RemoveMovesLaterStylesWithTheirItems) {
@@ -343,7 +349,7 @@ TEST(List, RemoveMovesLaterStylesWithTheirItems) {
   EXPECT_TRUE(l->Remove(1));
   EXPECT_EQ(l->Items(), (std::vector<std::string>{"a", "c", "d"}));
   l->Draw(screen);
-  EXPECT_EQ(screen.DumpStyled(1, 1, 1, 4), (std::vector<std::string>{"{r}a", "c", "{b}d", " "}));
+  EXPECT_THAT(screen, testing::ShowsStyledRows(1, 1, 1, {"{r}a", "c", "{b}d", " "}));
 }
 
 TEST(List, SetItemAndSetList) {
@@ -360,7 +366,7 @@ TEST(List, SetItemAndSetList) {
   l->SetActive(true);
   l->Draw(screen);
   // The old items' styles went with them.
-  EXPECT_EQ(screen.DumpStyled(1, 1, 1, 2), (std::vector<std::string>{"{r}p", "q"}));
+  EXPECT_THAT(screen, testing::ShowsStyledRows(1, 1, 1, {"{r}p", "q"}));
 }
 
 TEST(List, LogsOnlyThroughItsLogger) {

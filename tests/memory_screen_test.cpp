@@ -5,14 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "tests/test_support.h"
 #include "widgets/term/memory_screen.h"
-
-namespace widgets {
-// Readable styles in failure messages.
-inline void PrintTo(const CellStyle& s, std::ostream* os) {
-  *os << "{fg " << s.fg << ", bg " << s.bg << ", attrs " << s.attrs << "}";
-}
-}  // namespace widgets
 
 namespace widgets {
 namespace {

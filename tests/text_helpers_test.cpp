@@ -5,17 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/text_helpers.h"
 #include "widgets/term/memory_screen.h"
 #include "widgets/term/unicode.h"
-
-namespace widgets {
-// Readable styles in failure messages.
-inline void PrintTo(const CellStyle& s, std::ostream* os) {
-  *os << "{fg " << s.fg << ", bg " << s.bg << ", attrs " << s.attrs << "}";
-}
-}  // namespace widgets
 
 namespace widgets::helpers {
 namespace {

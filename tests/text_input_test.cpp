@@ -1,3 +1,4 @@
+#include "tests/test_support.h"
 #include "widgets/wdgt_text_input.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"CtrlWTwice", "one two", {Ctrl('W'), Ctrl('W')}, "", 0},
                       EditCase{"CtrlWMidWord", "one two", {KeyLeft, Ctrl('W')}, "one o", 4},
                       EditCase{"CtrlWAtStart", "ab", {KeyHome, Ctrl('W')}, "ab", 0}),
-    [](const auto& info) { return info.param.name; });
+    testing::CaseName());
 
 TEST(TextInput, EditsByWholeCharacters) {
   auto field = Focused();
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "  abcd[ ]  ",
                                  0},
                       ScrollCase{"CtrlU", {KeyLeft, Ctrl('U')}, "  [j]      ", 0}),
-    [](const auto& info) { return info.param.name; });
+    testing::CaseName());
 
 TEST(TextInput, OneCellWide) {
   MemoryScreen screen(3, 1);
