@@ -1,6 +1,6 @@
 // tail: a console that shows lines as they come, read by a thread of their
-// own and handed to the loop with Post, under a clock that a timer of the loop
-// updates every second. Ctrl-C ends it.
+// own and handed to the loop with Post, under a clock line that a timer of the
+// loop updates every second. Ctrl-C ends it.
 //
 //   tail FILE   the lines of FILE, then those added to it (as tail -f does)
 //   tail -      the lines of standard input, until it ends
@@ -13,6 +13,8 @@
 #include <widgets/app.h>
 #include <widgets/helpers/format.h>
 #include <widgets/wdgt_cli.h>
+#include <widgets/wdgt_label.h>
+#include <widgets/wdgt_linear_layout.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -96,13 +98,13 @@ class Feed {
   std::thread thread_;
 };
 
-// "tail: <what it shows>, 13:20:38", the time of day.
-std::string Title(const std::string& source) {
+// The time of day, "13:20:38".
+std::string TimeOfDay() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   char hms[16] = "";
   if (localtime_r(&now, &local) != nullptr) std::strftime(hms, sizeof hms, "%H:%M:%S", &local);
-  return helpers::Format("tail: %s, %s", source, hms);
+  return hms;
 }
 
 // What the console shows: a file, standard input, or made-up lines (no descriptor).
@@ -131,11 +133,17 @@ int main(int argc, char** argv) {
     std::puts(error->text.c_str());
     return 1;
   }
+  auto clock = NewLabel("clock", StyleDefault.Bold(true));
   auto console = NewCli("log", StyleDefault);
-  console->SetActive(true);
-  const auto showClock = [&] { console->SetTitle(Title(source.name)); };
-  showClock();
-  app->Every(std::chrono::seconds(1), showClock);
+  console->SetTitle("tail: " + source.name);
+  auto column = NewLinearLayout("column", StyleDefault);
+  column->Add(clock.get());
+  column->Add(console.get());
+  column->SetFixedSize(clock.get(), 1);
+  column->Focus(console.get());  // the cursor starts on the clock, which takes no keys
+  column->SetActive(true);
+  clock->SetText(TimeOfDay());
+  app->Every(std::chrono::seconds(1), [&] { clock->SetText(TimeOfDay()); });
   Feed feed(*app, *console, source.fd);
-  return app->Run(*console);  // the feed stops before the console goes
+  return app->Run(*column);  // the feed stops before the console goes
 }

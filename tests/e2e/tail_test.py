@@ -1,6 +1,6 @@
 """End-to-end test of example/tail.cpp in tmux: lines handed over by its
 reading thread appear in the console (made up, from a file that grows, from
-standard input), the clock in the title ticks, and Ctrl-C ends it with the
+standard input), the clock line above it ticks, and Ctrl-C ends it with the
 terminal given back. TAIL is the path of the built program.
 """
 
@@ -17,7 +17,11 @@ from tmux_harness import TmuxSession, tmux_available  # noqa: E402
 
 TAIL = os.environ.get("TAIL")
 BANNER = "main screen before tail"
-CLOCK = r"┌tail: %s, (\d\d:\d\d:\d\d)─"
+CLOCK = r"\A(\d\d:\d\d:\d\d)\n"
+
+
+def top_border(title, width=80):
+    return "┌" + title + "─" * (width - 2 - len(title)) + "┐"
 
 
 def log_row(text, width=80):
@@ -42,13 +46,15 @@ class TailTest(unittest.TestCase):
 
     def test_made_up_lines_appear_and_the_clock_ticks(self):
         s = self.start([TAIL])
-        first = s.wait_for(CLOCK % "made-up lines").group(1)
+        first = s.wait_for(CLOCK).group(1)
         s.wait_for(log_row("line 3"))
         lines = s.lines()
+        self.assertEqual(lines[1], top_border("tail: made-up lines"))
+        self.assertIn("\x1b[1m" + first[:5], s.capture(escapes=True).split("\n")[0], "clock not bold")
         # The newest line is on the last log row, over the prompt.
         self.assertRegex(lines[22], r"^│line \d+ +│$")
         self.assertEqual(lines[23], "│>" + " " * 77 + "│")
-        s.wait_for(CLOCK % "made-up lines" + "(?<!" + first + "─)")
+        s.wait_for(r"\A(?!%s\n)\d\d:\d\d:\d\d\n" % first)
         self.assertEndsCleanlyOnCtrlC(s)
 
     def test_a_file_is_shown_and_followed(self):
@@ -70,7 +76,8 @@ class TailTest(unittest.TestCase):
         self.assertEqual(s.lines()[19:23], ["│" + t.ljust(78) + "│" for t in
                                             ("alpha", "beta gamma", "no newline",
                                              "[end of input]")])
-        s.wait_for(CLOCK % "standard input")
+        self.assertRegex(s.capture(), CLOCK)
+        self.assertEqual(s.lines()[1], top_border("tail: standard input"))
         self.assertEndsCleanlyOnCtrlC(s)
 
     def test_a_missing_file(self):
