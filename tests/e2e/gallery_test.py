@@ -1,0 +1,169 @@
+"""End-to-end test of the gallery (example/gallery.cpp) in tmux: its first
+screen, the list scrolling with the label following it, the text field and
+the dialog, a paste, the check boxes, the menu bar, a resize, and leaving by
+the dialog's Quit and by Ctrl-C. GALLERY is the path of the built program.
+"""
+
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from tmux_harness import TmuxSession, tmux_available, wait_until  # noqa: E402
+
+GALLERY = os.environ.get("GALLERY")
+BANNER = "main screen before the gallery"
+HINT = "Tab: next  Esc: menu  Enter: choose  Ctrl-C: quit"
+
+
+def list_row(text, width=40):
+    return "│" + text.ljust(width - 2) + "│"
+
+
+def has_style(line, code, text):
+    """Whether `text` follows an SGR sequence that sets attribute `code`
+    (1 bold, 2 dim, 7 reverse) in a line captured with escapes."""
+    return re.search(r"\x1b\[(?:\d+;)*%dm(?:\x1b\[[\d;]*m)*%s" % (code, re.escape(text)), line)
+
+
+@unittest.skipUnless(GALLERY and tmux_available(), "needs the gallery (GALLERY=...) and tmux")
+class GalleryTest(unittest.TestCase):
+
+    def start(self, **kw):
+        s = TmuxSession([GALLERY], term=kw.pop("term", "xterm-256color"), banner=[BANNER], **kw)
+        self.addCleanup(s.close)
+        s.start()
+        s.wait_for("^" + re.escape(HINT))
+        return s
+
+    def styled(self, s, row):
+        return s.capture(escapes=True).split("\n")[row]
+
+    def assertEndedCleanly(self, s):
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.stty_before, s.stty_after, "terminal modes not restored")
+        self.assertEqual(s.display("#{alternate_on}"), "0")
+        self.assertIn(BANNER, s.capture())
+
+    def test_first_screen(self):
+        s = self.start()
+        lines = s.lines()
+        self.assertEqual(lines[0], "Gallery")
+        self.assertEqual(lines[1], "┌Items" + "─" * 33 + "┐ Selected: Item 1")
+        self.assertEqual(lines[2:19], [list_row("Item %d" % i) for i in range(1, 18)])
+        self.assertEqual(lines[19], "└" + "─" * 38 + "┘")
+        self.assertEqual(lines[20], "Type a name, then Enter")
+        self.assertEqual(lines[21], "[ ] Bold label" + " " * 26 + "[ ] Cursor wraps round")
+        self.assertEqual(lines[22], "[ About ]")
+        self.assertEqual(lines[23], HINT)
+        # The list has the focus: its cursor row reversed; the placeholder and hint dim.
+        self.assertTrue(has_style(self.styled(s, 2), 7, "Item 1"))
+        self.assertTrue(has_style(self.styled(s, 20), 2, "Type a name"))
+        s.send_keys("C-c")
+        self.assertEndedCleanly(s)
+
+    def test_list_scrolls_and_the_label_follows(self):
+        s = self.start()
+        s.send_keys(*["Down"] * 25)
+        s.wait_for(r"Selected: Item 26$")
+        lines = s.lines()
+        # The cursor row is the last row inside the box; the first shows item 10.
+        self.assertEqual(lines[18], list_row("Item 26"))
+        self.assertEqual(lines[2], list_row("Item 10"))
+        self.assertTrue(has_style(self.styled(s, 18), 7, "Item 26"))
+        s.send_keys(*["Up"] * 20)
+        s.wait_for(r"Selected: Item 6$")
+        self.assertEqual(s.lines()[2], list_row("Item 6"))
+        s.send_keys("C-c")
+        self.assertEndedCleanly(s)
+
+    def test_the_field_submits_into_the_dialog(self):
+        s = self.start()
+        s.send_keys("Tab")
+        s.send_text("Ann Lee")
+        s.send_keys("C-w", "BSpace", "Home", "Right", "Delete")
+        s.send_text("li")
+        s.wait_for(r"^Alin$")
+        s.send_keys("Enter")
+        s.wait_for(r"Hello, Alin!")
+        lines = s.lines()
+        row = next(i for i, line in enumerate(lines) if "Hello, Alin!" in line)
+        self.assertIn("╭Hello", lines[row - 1])
+        self.assertIn("[ Ok ] [ Quit ]", lines[row + 2])
+        self.assertTrue(has_style(self.styled(s, row + 2), 1, "[ Ok ]"), "first button not bold")
+        # While open the dialog takes every key: typing changes nothing below.
+        s.send_text("xyz")
+        s.send_keys("Escape")
+        s.wait_gone(r"Hello, Alin!")
+        self.assertEqual(s.lines()[20], "Alin")
+        s.send_keys("C-c")
+        self.assertEndedCleanly(s)
+
+    def test_a_paste_scrolls_the_field(self):
+        s = self.start()
+        s.send_keys("Tab")
+        text = "".join(chr(ord("a") + i % 26) for i in range(300))
+        s.paste_bytes(text.encode())
+        # 79 characters and the cursor cell after them fill the 80 columns.
+        s.wait_for("^" + re.escape(text[-79:]) + "$")
+        self.assertTrue(self.styled(s, 20).endswith("\x1b[7m"), "no cursor cell after the text")
+        s.send_keys("Home")
+        s.wait_for("^" + re.escape(text[:80]) + "$")
+        s.send_keys("C-c")
+        self.assertEndedCleanly(s)
+
+    def test_check_boxes_and_the_about_dialog(self):
+        s = self.start()
+        s.send_keys("Tab", "Tab", "Space")
+        s.wait_for(r"^\[x\] Bold label")
+        self.assertTrue(has_style(self.styled(s, 1), 1, " Selected: Item 1"), "label not bold")
+        s.send_keys("Tab", "Enter")
+        s.wait_for(r"\[x\] Cursor wraps round")
+        s.send_keys("Tab", "Enter")
+        s.wait_for(r"A gallery of the widgets\.")
+        s.send_keys("Tab")
+        self.assertTrue(wait_until(lambda: has_style(s.capture(escapes=True), 1, "[ Quit ]")))
+        s.send_keys("Enter")
+        self.assertEndedCleanly(s)
+
+    def test_the_menu_bar(self):
+        s = self.start()
+        s.send_keys("Escape")
+        s.wait_for(r"^Gallery   ╭File")
+        self.assertIn("│ About  │", s.lines()[1])
+        self.assertIn("│ Quit   │", s.lines()[2])
+        s.send_keys("Enter")
+        s.wait_for(r"A gallery of the widgets\.")
+        s.send_keys("Enter")  # Ok
+        s.wait_gone(r"A gallery of the widgets\.")
+        # Esc on its own: followed at once by Down it would be Alt+Down.
+        s.send_keys("Escape")
+        s.wait_for(r"^Gallery   ╭File")
+        s.send_keys("Down", "Enter")  # File > Quit
+        self.assertEndedCleanly(s)
+
+    def test_resize(self):
+        s = self.start()
+        s.resize(60, 16)
+        s.wait_for(r"^┌Items" + "─" * 23 + "┐ Selected")
+        lines = s.lines()
+        self.assertEqual(lines[10], list_row("Item 9", 30))
+        self.assertEqual(lines[11], "└" + "─" * 28 + "┘")
+        self.assertEqual(lines[15], HINT)
+        s.send_keys("C-c")
+        self.assertEndedCleanly(s)
+
+    def test_unknown_term(self):
+        s = TmuxSession([GALLERY], term="no-such-terminal", banner=[BANNER])
+        self.addCleanup(s.close)
+        s.start()
+        self.assertEqual(s.wait_exit(), 1)
+        lines = [line for line in s.lines() if line.strip()]
+        self.assertEqual(len(lines), 2, "expected the banner and one error line: %r" % lines)
+        self.assertIn("no-such-terminal", lines[1])
+
+
+if __name__ == "__main__":
+    unittest.main()
