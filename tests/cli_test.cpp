@@ -11,6 +11,8 @@
 namespace widgets {
 namespace {
 
+using testing::CountingScreen;
+
 using Lines = std::vector<std::string>;
 
 KeyEvent Key(KeyCode k) { return NewKeyEvent(k, 0, ModNone); }
@@ -669,17 +671,6 @@ TEST(Cli, LongInputRunsOverTheBorder) {
   EXPECT_EQ(row, "│> " + line + "       ");
   EXPECT_TRUE(screen.At(63, 1).style.IsReverse());
 }
-
-// A surface that counts every cell written, also those it drops.
-class CountingScreen : public MemoryScreen {
- public:
-  using MemoryScreen::MemoryScreen;
-  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
-    ++writes;
-    MemoryScreen::WriteCell(x, y, ch, style);
-  }
-  std::int64_t writes = 0;
-};
 
 // A long input line costs the cells that show, not its length; what shows
 // still runs over the border to the grid's edge.

@@ -13,6 +13,8 @@
 namespace widgets {
 namespace {
 
+using testing::CountingScreen;
+
 KeyEvent Key(KeyCode k) { return NewKeyEvent(k, 0, ModNone); }
 KeyEvent Rune(char32_t c) { return NewKeyEvent(KeyRune, c, ModNone); }
 
@@ -395,17 +397,6 @@ TEST(List, InitDefaultsAndResize) {
   EXPECT_EQ(l->GetH(), 7);
   EXPECT_EQ(l->GetW(), 30);
 }
-
-// Counts the cells written, to show what a frame costs.
-class CountingScreen : public MemoryScreen {
- public:
-  using MemoryScreen::MemoryScreen;
-  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
-    ++writes;
-    MemoryScreen::WriteCell(x, y, ch, style);
-  }
-  std::int64_t writes = 0;
-};
 
 // Items whose rows fall off the grid are not drawn at all, so a long list
 // costs the rows that show; what shows is the same.

@@ -116,4 +116,16 @@ inline RegionMatcher ShowsStyledRows(std::int64_t x, std::int64_t y, std::int64_
   return RegionMatcher({x, y}, std::move(rows), true, width);
 }
 
+// A surface that counts every cell written to it, also those outside the grid,
+// which the grid itself drops: what a frame costs, without timing it.
+class CountingScreen : public MemoryScreen {
+ public:
+  using MemoryScreen::MemoryScreen;
+  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
+    ++writes;
+    MemoryScreen::WriteCell(x, y, ch, style);
+  }
+  std::int64_t writes = 0;
+};
+
 }  // namespace widgets::testing

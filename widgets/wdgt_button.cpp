@@ -1,8 +1,10 @@
 #include "widgets/wdgt_button.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/detail/saturate.h"
 #include "widgets/helpers/text_helpers.h"
 #include "widgets/term/unicode.h"
 
@@ -37,7 +39,10 @@ bool Button::HandleKey(KeyEvent& ev) {
 void Button::Draw(TermScreen& screen) {
   if (!visible) return;
   const CellStyle s = active ? style.Bold(true) : style;
-  if (h == 1) {
+  const std::int64_t len = unicode::TextWidth(label);
+  if (h == 1 && w > len + 2) {
+    drawFramed(y, U'[', U' ', label, U']', s, screen);
+  } else if (h == 1) {
     helpers::DrawText(x, y, oneRowText(), s, screen);
   } else if (h == 2) {
     drawTwoRows(s, screen);
@@ -46,12 +51,39 @@ void Button::Draw(TermScreen& screen) {
   }
 }
 
+// The one-row shapes narrower than the label's width plus two (wider ones
+// are drawn by drawFramed).
 std::string Button::oneRowText() const {
   const std::int64_t len = unicode::TextWidth(label);
   if (w < len) return std::string(helpers::CutToWidth(label, w));
   if (w == len + 2) return "[" + label + "]";
-  if (w > len + 2) return "[" + helpers::Center(label, w - 2) + "]";
   return label;
+}
+
+// A row of w columns: `left`, then `text` centred in the w - 2 columns between
+// (it fits; the front gets the odd column, as helpers::Center gives it) on
+// `fill`, then `right`. Only the columns on the grid are visited, so the cost
+// is bounded by the grid however wide the button is.
+void Button::drawFramed(std::int64_t row, char32_t left, char32_t fill, std::string_view text,
+                        char32_t right, CellStyle s, TermScreen& screen) const {
+  const std::int64_t gridW = screen.Dimensions().first;
+  // The button's own columns [first, last) that lie on the grid.
+  const std::int64_t first = x >= 0 ? 0 : std::min(detail::SatSub(0, x), w);
+  const std::int64_t last = std::clamp(detail::SatSub(gridW, x), first, w);
+  if (first >= last) return;
+  const std::int64_t len = unicode::TextWidth(text);
+  const std::int64_t textStart = 1 + (w - 2 - len + 1) / 2;  // relative to x
+  const std::int64_t textEnd = textStart + len;
+  const auto put = [&](std::int64_t from, std::int64_t to, char32_t glyph) {
+    from = std::max(from, first);
+    to = std::min(to, last);
+    if (from < to) helpers::Fill(x + from, row, x + to - 1, row, glyph, s, screen);
+  };
+  put(0, 1, left);
+  put(1, textStart, fill);
+  if (textStart < last && textEnd > first) helpers::DrawText(x + textStart, row, text, s, screen);
+  put(textEnd, w - 1, fill);
+  put(w - 1, w, right);
 }
 
 void Button::drawTwoRows(CellStyle s, TermScreen& screen) const {
@@ -69,7 +101,7 @@ void Button::drawTwoRows(CellStyle s, TermScreen& screen) const {
   // columns has no room for the two corners, so the row stays untouched.
   const std::int64_t topChars = unicode::TextWidth(top);
   if (topChars < 2) return;
-  helpers::DrawText(x, y + 1, "╰" + Repeat("─", topChars - 2) + "╯", s, screen);
+  helpers::DrawText(x, detail::SatAdd(y, 1), "╰" + Repeat("─", topChars - 2) + "╯", s, screen);
 }
 
 void Button::drawBox(CellStyle s, TermScreen& screen) const {
@@ -81,10 +113,14 @@ void Button::drawBox(CellStyle s, TermScreen& screen) const {
     helpers::DrawText(x, y, "[]", s, screen);
     return;
   }
-  const std::string edge = Repeat("─", w - 2);
-  helpers::DrawText(x, y, "╭" + edge + "╮", s, screen);
-  helpers::DrawText(x, y + 1, "│" + helpers::Center(label, w - 2) + "│", s, screen);
-  helpers::DrawText(x, y + 2, "╰" + edge + "╯", s, screen);
+  drawFramed(y, U'╭', U'─', "", U'╮', s, screen);
+  const std::int64_t middle = detail::SatAdd(y, 1);
+  if (w - 2 >= unicode::TextWidth(label)) {
+    drawFramed(middle, U'│', U' ', label, U'│', s, screen);
+  } else {  // a label cut to fit: no wider than the label itself
+    helpers::DrawText(x, middle, "│" + helpers::Center(label, w - 2) + "│", s, screen);
+  }
+  drawFramed(detail::SatAdd(y, 2), U'╰', U'─', "", U'╯', s, screen);
 }
 
 }  // namespace widgets

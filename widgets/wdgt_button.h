@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ class WIDGETS_API Button : public WidgetBase {
 
  private:
   std::string oneRowText() const;
+  void drawFramed(std::int64_t row, char32_t left, char32_t fill, std::string_view text,
+                  char32_t right, CellStyle s, TermScreen& screen) const;
   void drawTwoRows(CellStyle s, TermScreen& screen) const;
   void drawBox(CellStyle s, TermScreen& screen) const;
 

@@ -7,6 +7,7 @@
 
 #include "widgets/helpers/borders.h"
 #include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/detail/saturate.h"
 #include "widgets/helpers/event_helpers.h"
 #include "widgets/helpers/text_helpers.h"
 #include "widgets/term/unicode.h"
@@ -216,26 +217,33 @@ void Cli::Clear() {
 void Cli::Draw(TermScreen& screen) {
   if (!visible) return;
   const CellStyle s = active ? style : style.Dim(true);
+  const std::int64_t right = detail::SatSub(detail::SatAdd(x, w), 1);
+  const std::int64_t bottom = detail::SatAdd(y, h);
   if (title.empty()) {
-    helpers::BorderFilled(x, y, x + w - 1, y + h, helpers::BRD_SIMPLE, s, screen);
+    helpers::BorderFilled(x, y, right, bottom, helpers::BRD_SIMPLE, s, screen);
   } else {
-    helpers::TitledBorderFilled(x, y, x + w - 1, y + h, title, helpers::BRD_SIMPLE, s, screen);
+    helpers::TitledBorderFilled(x, y, right, bottom, title, helpers::BRD_SIMPLE, s, screen);
   }
   drawLog(s, screen);
   drawPrompt(s, screen);
 }
 
-// Only the lines in view are read, from the newest (lowest row) upwards.
+// Only the lines in view are read, from the newest (lowest row) upwards, and
+// of those only the ones whose rows lie on the grid.
 void Cli::drawLog(CellStyle s, TermScreen& screen) const {
   // Narrower than two columns there is no inside to show a line in, and
   // lower than three rows no row to show it on.
   const std::int64_t inner = w > 2 ? w - 2 : 0;
   const std::int64_t rows = h > 2 ? h - 2 : 0;
   const auto lines = static_cast<std::int64_t>(log.Size());
-  for (std::int64_t i = 0; i < rows && i + logPosition < lines; ++i) {
+  const std::int64_t newestRow = detail::SatAdd(y, rows);
+  const std::int64_t gridRows = screen.Dimensions().second;
+  const std::int64_t first = std::max<std::int64_t>(detail::SatSub(newestRow, gridRows - 1), 0);
+  const std::int64_t end = std::min({rows, lines - logPosition, detail::SatAdd(newestRow, 1)});
+  for (std::int64_t i = first; i < end; ++i) {
     const std::string_view line =
         helpers::CutToWidth(log[static_cast<std::size_t>(lines - 1 - i - logPosition)], inner);
-    helpers::DrawTextPadded(x + 1, y + h - 2 - i, line, inner, s, screen);
+    helpers::DrawTextPadded(detail::SatAdd(x, 1), newestRow - i, line, inner, s, screen);
   }
 }
 
@@ -248,8 +256,8 @@ void Cli::drawPrompt(CellStyle s, TermScreen& screen) const {
   const std::size_t underEnd = unicode::NextClusterEnd(line, at);
   const std::string_view under = at < line.size() ? line.substr(at, underEnd - at) : " ";
   const std::string_view after = line.substr(underEnd);
-  const std::int64_t row = y + h - 1;
-  std::int64_t col = helpers::DrawText(x + 1, row, "> ", s, screen);
+  const std::int64_t row = detail::SatSub(detail::SatAdd(y, h), 1);
+  std::int64_t col = helpers::DrawText(detail::SatAdd(x, 1), row, "> ", s, screen);
   col = helpers::DrawText(col, row, line.substr(0, at), s, screen);
   col = helpers::DrawText(col, row, under, s.Reverse(active), screen);
   helpers::DrawText(col, row, after, s, screen);

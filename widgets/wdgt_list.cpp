@@ -121,9 +121,9 @@ void List::Draw(TermScreen& screen) {
 // rows [0, gridRows) are drawn, since the surface drops the others anyway.
 std::pair<std::int64_t, std::int64_t> List::rowsOnGrid(std::int64_t gridRows) const {
   if (y >= gridRows - 1) return {0, 0};  // even item 0 is below the grid
-  const std::int64_t top = y + 1;        // no overflow: y < gridRows - 1
-  const std::int64_t first = top >= 0 ? 0 : std::min(-top, count());
-  const std::int64_t end = std::min(detail::SatSub(gridRows, top), count());
+  const std::int64_t row0 = y + 1;       // no overflow: y < gridRows - 1
+  const std::int64_t first = row0 >= 0 ? 0 : std::min(-row0, count());
+  const std::int64_t end = std::min(detail::SatSub(gridRows, row0), count());
   return {first, std::max(first, end)};
 }
 

@@ -4,6 +4,7 @@
 
 #include "widgets/detail/menu_detail.h"
 #include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/detail/saturate.h"
 #include "widgets/helpers/format.h"
 #include "widgets/term/unicode.h"
 
@@ -87,16 +88,16 @@ void Menu::drawHMenu(TermScreen& screen) {
   std::int64_t c = x;
   if (!label.empty()) {
     helpers::DrawText(x, y, label, labelStyle, screen);
-    c = x + unicode::TextWidth(label) + 2;
+    c = detail::SatAdd(x, unicode::TextWidth(label) + 2);
   }
   if (!Open()) return;
-  c += 2;
+  c = detail::SatAdd(c, 2);
   for (std::size_t i = 0; i < items.size(); ++i) {
     MenuItem& item = *items[i];
     item.SetActive(active && static_cast<std::int64_t>(i) == cursor);
     item.SetPos({c, y});
     item.Draw(screen);
-    c += item.WantW() + 2;
+    c = detail::SatAdd(c, detail::SatAdd(item.WantW(), 2));
   }
 }
 
@@ -115,7 +116,7 @@ void Menu::drawVMenu(TermScreen& screen) {
     MenuItem& item = *items[i];
     item.SetActive(active && static_cast<std::int64_t>(i) == cursor);
     item.SetSize({wW, wH});
-    item.SetPos({x, y + 1 + static_cast<std::int64_t>(i)});
+    item.SetPos({x, detail::SatAdd(y, 1 + static_cast<std::int64_t>(i))});
     item.Draw(screen);
   }
 }

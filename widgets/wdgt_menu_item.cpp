@@ -2,6 +2,7 @@
 
 #include "widgets/detail/menu_detail.h"
 #include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/detail/saturate.h"
 #include "widgets/helpers/text_helpers.h"
 #include "widgets/term/unicode.h"
 
@@ -114,7 +115,7 @@ void MenuItem::Draw(TermScreen& screen) {
   if (!items.empty()) menu_detail::DrawDropDownBox(x, y, WantW(), WantH(), label, style, screen);
   // One row per sub-item, whatever its own height.
   for (std::size_t i = 0; i < items.size(); ++i) {
-    items[i]->SetPos({x + 1, y + 1 + static_cast<std::int64_t>(i)});
+    items[i]->SetPos({detail::SatAdd(x, 1), detail::SatAdd(y, 1 + static_cast<std::int64_t>(i))});
     items[i]->Draw(screen);
   }
 }
