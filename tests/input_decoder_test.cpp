@@ -129,6 +129,17 @@ INSTANTIATE_TEST_SUITE_P(
              "x",
              {Rune('x')}},
         Case{"PasteMarkers", "\x1b[200~hi\x1b[201~", {Rune('h'), Rune('i')}},
+        // Inside a paste every byte is text: no sequences, Esc a key of its own.
+        Case{"PastedSequenceIsText",
+             "\x1b[200~a\x1b[Ab\x1b[201~\x1b[A",
+             {Rune('a'), kEscKey, Rune('['), Rune('A'), Rune('b'), Named(KeyUp)}},
+        Case{"PastedControls",
+             "\x1b[200~\r\t\x03\x7f\x1b[201~",
+             {K{KeyEnter, ModNone, 13}, K{KeyTab, ModNone, 9}, Ctl('\x03'),
+              K{KeyBackspace2, ModNone, 0x7f}}},
+        Case{"PasteCutAtPause",
+             "\x1b[200~a\x1b[20",
+             {Rune('a'), kEscKey, Rune('['), Rune('2'), Rune('0')}},
         Case{"FocusReport", "\x1b[Iz", {Rune('z')}}, Case{"UnknownTilde", "\x1b[99~z", {Rune('z')}},
         Case{"HugeNumber", "\x1b[99999999999999999999999~z", {Rune('z')}},
         Case{"UnknownSs3", "\x1bO~z", {Rune('z')}},
@@ -192,6 +203,15 @@ TEST(input_decoder, PiecesAcrossReadsJoin) {
   d.Feed("\x1b");
   d.Feed("x");
   EXPECT_EQ(Drain(d), std::vector<K>{Rune('x', ModAlt)});
+}
+
+TEST(input_decoder, PasteEndMarkerAcrossReads) {
+  InputDecoder d;
+  d.Feed("\x1b[200~ab\x1b[20");
+  EXPECT_TRUE(d.Pending());
+  d.Feed("1~\x1b[B");
+  EXPECT_FALSE(d.Pending());
+  EXPECT_EQ(Drain(d), (std::vector<K>{Rune('a'), Rune('b'), Named(KeyDown)}));
 }
 
 // Feeding a stream byte by byte gives what feeding it at once gives.

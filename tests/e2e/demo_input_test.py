@@ -10,24 +10,34 @@ When the demo waits: its wait for the rest of a cut key is the only one with
 a timeout, so /proc/<pid>/syscall (poll with a timeout of at most the escape
 delay) tells the test the moment the demo waits for it.
 
-DEMO is the demo's path.
+Pastes: bracketed paste is on while the demo runs and off when it ends (also
+by a signal), and 256 KB pasted into the console's prompt arrive whole, in
+order, the paste markers swallowed.
+
+DEMO is the demo's path, THROWING_DEMO the demo with the extra console
+commands ("digest" logs the length and hash of its words).
 """
 
 import os
 import random
+import re
+import signal
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_harness import PtyProgram  # noqa: E402
 from screen_cells import screen_cells, span_has  # noqa: E402
 from tmux_harness import TmuxSession, cpu_seconds, tmux_available, wait_until  # noqa: E402
 
 DEMO = os.environ.get("DEMO")
+THROWING_DEMO = os.environ.get("THROWING_DEMO")
 WIDTH, HEIGHT = 80, 60  # tall enough to show all ten list items
 ESC_DELAY_MS = 25
 UP = (b"\x1bOA", b"\x1b[A")
 DOWN = (b"\x1bOB", b"\x1b[B")
+PASTE_ON, PASTE_OFF = b"\x1b[?2004h", b"\x1b[?2004l"
 
 
 def timed_wait(pid):
@@ -74,11 +84,11 @@ class BurstTest(unittest.TestCase):
         s.send_bytes(rest)
         return (time.monotonic() - t0) * 1000 < ESC_DELAY_MS * 0.6
 
-    def drained(self, s, pid, cursor):
+    def drained(self, s, pid, cursors):
         def idle():
             c0 = cpu_seconds(pid)
             time.sleep(0.2)
-            return cpu_seconds(pid) == c0 and list_cursor(s) == cursor
+            return cpu_seconds(pid) == c0 and list_cursor(s) in cursors
         return wait_until(idle, timeout=150, interval=0.1)
 
     def test_a_burst_of_arrows_then_cut_keys_end_on_the_right_item(self):
@@ -93,10 +103,12 @@ class BurstTest(unittest.TestCase):
         # The burst ends in the middle of one more Down.
         s.paste_bytes(b"".join(burst) + b"\x1b[")
         in_time = self.finish_cut_key(s, pid, b"B")
-        if in_time:
-            cursor = min(cursor + 1, 9)
-        self.assertTrue(self.drained(s, pid, cursor),
-                        "the list's cursor is not on item %d:\n%s" % (cursor, s.capture()))
+        # A rest sent late may or may not count; one in time must.
+        wanted = {min(cursor + 1, 9)} if in_time else {cursor, min(cursor + 1, 9)}
+        self.assertTrue(self.drained(s, pid, wanted),
+                        "the list's cursor %s is not on %s:\n%s"
+                        % (list_cursor(s), sorted(wanted), s.capture()))
+        cursor = list_cursor(s)
 
         # Keys cut after the Esc or after the CSI, their rest a few
         # milliseconds after the demo waits: whole keys every time.
@@ -121,6 +133,70 @@ class BurstTest(unittest.TestCase):
             rounds += 1
         self.assertEqual(rounds, 6, "too few rounds were sent in time")
         self.assertEqual(s.lines()[0], "Widget Example", "the menu opened")
+        s.send_keys("C-c")
+        self.assertEqual(s.wait_exit(), 0)
+
+
+def digest(text):
+    """What the "digest" command logs for `text` (single spaces)."""
+    h = 0xcbf29ce484222325
+    for b in text:
+        h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    if h >= 1 << 63:
+        h -= 1 << 64
+    return "digest: %d bytes, hash %d" % (len(text), h)
+
+
+@unittest.skipUnless(DEMO, "needs the demo (DEMO=...)")
+class BracketedPasteModeTest(unittest.TestCase):
+    """The mode's switches, read from the bytes the demo writes."""
+
+    def start(self):
+        p = PtyProgram([DEMO])
+        self.addCleanup(p.close)
+        out = p.read_until(b"btn-cancel", 10)
+        self.assertIn(b"btn-cancel", out, "the demo did not start")
+        self.assertIn(PASTE_ON, out, "bracketed paste not turned on")
+        return p, out
+
+    def test_on_while_running_off_at_the_end(self):
+        p, out = self.start()
+        p.write(b"\x03")
+        rest = p.read(5)
+        self.assertEqual(p.wait(10) >> 8, 0)
+        self.assertIn(PASTE_OFF, rest, "bracketed paste left on")
+        self.assertGreater(rest.rfind(PASTE_OFF), rest.rfind(PASTE_ON))
+
+    def test_off_when_a_signal_ends_the_demo(self):
+        p, out = self.start()
+        os.kill(p.pid, signal.SIGTERM)
+        rest = p.read(5)
+        status = p.wait(10)
+        self.assertTrue(os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM)
+        self.assertIn(PASTE_OFF, rest, "bracketed paste left on")
+
+
+@unittest.skipUnless(THROWING_DEMO and tmux_available(), "needs THROWING_DEMO and tmux")
+class PasteTest(unittest.TestCase):
+    def test_a_256_kb_paste_arrives_whole(self):
+        s = TmuxSession([THROWING_DEMO], width=80, height=24, term="xterm-256color")
+        s.start()
+        self.addCleanup(s.close)
+        s.wait_for(r"LL: Setting Active: btn-cancel")
+        s.send_keys("Tab", "Tab", "Tab")
+        s.wait_for(r"LL: Setting Active: log")
+        rng = random.Random(7)
+        alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,;:!?-_/()[]{}<>~"
+        words, size = ["digest"], 6
+        while size < 256 * 1024:
+            words.append("".join(rng.choice(alphabet) for _ in range(rng.randint(1, 12))))
+            size += 1 + len(words[-1])
+        line = " ".join(words).encode()
+        # tmux wraps it in the paste markers because the demo asked for them.
+        s.paste_bytes(line, bracketed=True)
+        s.wait_for(r"^│> " + re.escape(line[:77].decode().rstrip()) + "$", timeout=60)
+        s.send_keys("Enter")
+        s.wait_for(re.escape(digest(line[len("digest "):])), timeout=60)
         s.send_keys("C-c")
         self.assertEqual(s.wait_exit(), 0)
 

@@ -1,5 +1,6 @@
 #include "widgets/helpers/text_helpers.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "widgets/helpers/utf8.h"
@@ -152,11 +153,19 @@ class Wrapper {
   std::int64_t wordLen_ = 0;
 };
 
+// Printable ASCII that fits is its own wrapping (one column a byte, no line
+// feed, nothing to break): the common case of a log line, taken at once.
+bool FitsAsIs(std::string_view txt, std::int64_t w) {
+  return static_cast<std::int64_t>(txt.size()) <= w &&
+         std::all_of(txt.begin(), txt.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 }  // namespace
 
 // A cluster is white space or a line feed only when it is that one character
 // alone; anything else, also white space carrying a mark, belongs to a word.
 std::string WrapText(std::string_view txt, std::int64_t w) {
+  if (FitsAsIs(txt, w)) return std::string(txt);
   Wrapper wrap(txt.size(), w);
   for (std::size_t pos = 0; pos < txt.size();) {
     const std::size_t end = unicode::NextClusterEnd(txt, pos);
@@ -179,6 +188,7 @@ std::string WrapText(std::string_view txt, std::int64_t w) {
 }
 
 std::vector<std::string> WrapStringToSlice(std::string_view s, std::int64_t width) {
+  if (FitsAsIs(s, width)) return {std::string(s)};
   const std::string wrapped = WrapText(s, width);
   std::vector<std::string> lines;
   std::size_t start = 0;

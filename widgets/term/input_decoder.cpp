@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace widgets {
@@ -14,6 +15,10 @@ constexpr char32_t kReplacement = U'\uFFFD';
 // Longest escape sequence taken as one key; anything longer is malformed.
 // Keeps the held-back input well below InputDecoder::kMaxPending.
 constexpr std::size_t kMaxSequence = 32;
+// What a terminal sends around pasted text in bracketed paste mode.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+static_assert(kPasteStart.size() == kPasteEnd.size());
 
 struct Key {
   KeyCode key = 0;
@@ -337,6 +342,14 @@ Step DecodeEscape(const std::vector<KeySequence>& table, std::string_view b, boo
   return AltChar(b, final, utf8);
 }
 
+// Inside a bracketed paste: everything up to the end marker is text, an Esc
+// included (pasted "\x1b[A" is no arrow key).
+Step DecodePasted(std::string_view b, bool final, bool utf8) {
+  if (b[0] != kEsc) return DecodeChar(b, final, utf8);
+  if (!final && b.size() < kPasteEnd.size() && kPasteEnd.starts_with(b)) return NeedMore();
+  return Used(1, Key{KeyEsc, ModNone, U'\x1b'});
+}
+
 }  // namespace
 
 std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLookup& lookup) {
@@ -429,8 +442,15 @@ void InputDecoder::decode(bool final) {
   std::size_t pos = 0;
   while (pos < all.size()) {
     const std::string_view b = all.substr(pos);
-    const Step s =
-        b[0] == kEsc ? DecodeEscape(table_, b, final, utf8_) : DecodeChar(b, final, utf8_);
+    // The paste markers themselves are no keys.
+    if (b.starts_with(inPaste_ ? kPasteEnd : kPasteStart)) {
+      inPaste_ = !inPaste_;
+      pos += kPasteStart.size();
+      continue;
+    }
+    const Step s = inPaste_       ? DecodePasted(b, final, utf8_)
+                   : b[0] == kEsc ? DecodeEscape(table_, b, final, utf8_)
+                                  : DecodeChar(b, final, utf8_);
     if (s.needMore) break;
     if (s.key) events_.push_back(KeyEvent{Clock::now(), s.key->mod, s.key->key, s.key->ch});
     pos += std::max<std::size_t>(s.len, 1);  // always progress

@@ -50,6 +50,9 @@ WIDGETS_API std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLo
 ///  - Esc followed at once by a key: that key with Alt;
 ///  - control bytes by their code (Ctrl set except for 8, 9, 13 and 27),
 ///    127 as Backspace2, anything else as a character key.
+/// Between the bracketed paste markers (ESC [ 200 ~ and ESC [ 201 ~, which
+/// give no key) every byte is text: characters and control keys by their
+/// code, Esc as the Esc key, no sequences.
 /// Malformed sequences decode as Esc/Alt plus the bytes after them, and input
 /// that is not valid UTF-8 (or not ASCII, when the decoder is told the input
 /// is ASCII) gives U+FFFD; nothing after them is lost. The bytes held back
@@ -86,6 +89,7 @@ class WIDGETS_API InputDecoder {
   bool utf8_;
   std::string pending_;
   std::deque<KeyEvent> events_;
+  bool inPaste_ = false;  // between the bracketed paste markers
 };
 
 }  // namespace widgets

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "widgets/term/input_decoder.h"
@@ -124,6 +125,28 @@ void ResetCounter(int fd) {
   static_cast<void>(n);
 }
 
+// Whether `term` names a terminal that speaks xterm's dialect of private
+// modes (and so takes bracketed paste as mode 2004) without saying so in its
+// description.
+bool XtermLike(std::string_view term) {
+  static constexpr std::string_view kFamilies[] = {"xterm", "tmux",  "screen",  "rxvt",
+                                                   "vte",   "gnome", "konsole", "alacritty",
+                                                   "foot",  "kitty", "wezterm", "st-"};
+  return term == "st" || std::any_of(std::begin(kFamilies), std::end(kFamilies),
+                                     [&](std::string_view f) { return term.starts_with(f); });
+}
+
+// The strings that turn bracketed paste on and off: the description's BE
+// and BD, else xterm's mode 2004 where that is known to work; empty for a
+// terminal that has no bracketed paste.
+std::pair<std::string, std::string> BracketedPaste(std::string_view term) {
+  const char* on = Capability("BE");
+  const char* off = Capability("BD");
+  if (on && off) return {Unpadded(on), Unpadded(off)};
+  if (XtermLike(term)) return {"\x1b[?2004h", "\x1b[?2004l"};
+  return {};
+}
+
 struct GridCell {
   char32_t ch = U' ';
   CellStyle style{};
@@ -148,6 +171,7 @@ struct NcursesScreen::Impl {
   int inFd = -1;  // a second, non-blocking descriptor for reading
   int wakeRead = -1, wakeWrite = -1;
   bool utf8 = true;
+  std::string pasteOn, pasteOff;  // bracketed paste; empty when the terminal has none
 
   // Input.
   InputDecoder decoder;
@@ -179,6 +203,7 @@ struct NcursesScreen::Impl {
 
   std::optional<ScreenError> begin();
   void teardown();
+  void writeRaw(std::string_view bytes);
   void takeKeys();
   void takePosted();
   Event nextEvent(std::optional<TimePoint> deadline);
@@ -279,7 +304,8 @@ std::optional<ScreenError> NcursesScreen::Impl::begin() {
     def_prog_mode();
   }
 
-  std::string restore;
+  std::tie(pasteOn, pasteOff) = BracketedPaste(termName);
+  std::string restore = pasteOff;
   for (const char* cap : {"sgr0", "op", "rmkx", "cnorm", "rmcup"})
     restore += Unpadded(Capability(cap));
   detail::SetRestoreSequence(restore);
@@ -307,13 +333,27 @@ std::optional<ScreenError> NcursesScreen::Impl::begin() {
   // Into full-screen mode now: alternate screen, cleared, cursor hidden.
   wnoutrefresh(stdscr);
   doupdate();
+  writeRaw(pasteOn);
   return std::nullopt;
+}
+
+// Bytes for the terminal outside ncurses' updates (which have all been
+// flushed when this runs).
+void NcursesScreen::Impl::writeRaw(std::string_view bytes) {
+  if (out) std::fflush(out);
+  while (!bytes.empty() && outFd >= 0) {
+    const ssize_t n = write(outFd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 // Undoes whatever begin() got to, in reverse; safe on a partial begin.
 void NcursesScreen::Impl::teardown() {
   detail::SignalBlock block;
   if (screen) {
+    if (begun) writeRaw(pasteOff);
     curs_set(1);
     keypad(stdscr, FALSE);
     endwin();

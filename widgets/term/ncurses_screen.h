@@ -28,6 +28,11 @@ namespace widgets {
 ///    set is an error.
 ///  - The terminal is /dev/tty, never standard input or output; standard
 ///    output stays the program's.
+///  - Bracketed paste, where the terminal offers it (the BE and BD strings of
+///    its description, or xterm's mode 2004 for the terminals of xterm's
+///    family); End and the signal restore turn it off again. Pasted text then
+///    arrives as ordinary keys, in order, its Escs as Esc keys, the paste
+///    markers swallowed.
 ///  - Alternate screen, raw input (Ctrl-C is key 3), no echo, CR not turned
 ///    into NL (Enter is 13, Ctrl-J 10), keypad (application) mode, cursor
 ///    hidden. meta() is not called: on xterm its string switches Alt to 8-bit
