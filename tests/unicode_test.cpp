@@ -140,6 +140,8 @@ TEST(ClusterTest, BreaksAndWidths) {
        {1, 1, 1, 1}},
       {"MarkAfterInvalid", "\xFF\u0301", {"\xFF", "\u0301"}, {1, 1}},
       {"Control", "\x01\x7F", {"\x01", "\x7F"}, {1, 1}},
+      // A prepended mark joins the letter after it, even an ASCII one.
+      {"Prepend", "x\u0600ab", {"x", "\u0600a", "b"}, {1, 1, 1}},
   };
   for (const ClusterCase& c : cases) {
     const Split s = SplitClusters(c.text);

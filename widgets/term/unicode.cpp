@@ -40,10 +40,12 @@ std::size_t NextClusterEnd(std::string_view s, std::size_t pos) {
 
 std::size_t PrevClusterStart(std::string_view s, std::size_t pos) {
   pos = std::min(pos, s.size());
-  if (pos == 0) return 0;
+  if (pos <= 1) return 0;
+  // Between two ASCII characters there is always a boundary (none of them
+  // joins or is prepended), so the walk forward can start after the nearest
+  // such pair.
   std::size_t from = pos - 1;
-  if (IsAsciiByte(s[from]) && (pos == s.size() || IsAsciiByte(s[pos]))) return from;
-  while (from > 0 && !IsAsciiByte(s[from])) --from;
+  while (from > 0 && !(IsAsciiByte(s[from - 1]) && IsAsciiByte(s[from]))) --from;
   for (std::size_t end = NextClusterEnd(s, from); end < pos; end = NextClusterEnd(s, from)) {
     from = end;
   }

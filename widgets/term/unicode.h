@@ -24,8 +24,8 @@ WIDGETS_API std::size_t NextClusterEnd(std::string_view s, std::size_t pos);
 /// The start of the grapheme cluster that ends at byte `pos` of `s` (a cluster
 /// boundary): the position a cursor steps back to. 0 for `pos` 0; for a
 /// `pos` past the end, the start of the last cluster. Reads back from `pos`
-/// only to the nearest ASCII character (or the start), which always begins a
-/// cluster but after the rare prepended marks of some scripts.
+/// only to the nearest two ASCII characters in a row (or the start), between
+/// which a cluster always begins.
 WIDGETS_API std::size_t PrevClusterStart(std::string_view s, std::size_t pos);
 
 /// Whether `c` is a character a user may type into text: a scalar value that
