@@ -427,28 +427,39 @@ TEST_P(CliPage, PagesByTheRowsInView) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CliPage,
-    ::testing::Values(PageCase{"UpDownAndStops",
-                               30,
-                               20,
-                               {KeyPgUp, KeyPgUp, KeyPgDn, KeyPgDn},
-                               {true, false, true, false},
-                               {18, 18, 0, 0}},
-                      // PgUp needs more than h + 2 lines.
-                      PageCase{"HPlusTwoLines", 22, 20, {KeyPgUp}, {false}, {0}},
-                      PageCase{"HPlusThreeLines", 23, 20, {KeyPgUp}, {true}, {18}},
-                      PageCase{"EmptyLog", 0, 20, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
-                      PageCase{"SmallStep",
-                               12,
-                               4,
-                               {KeyPgUp, KeyPgUp, KeyPgUp, KeyPgUp, KeyPgDn},
-                               {true, true, true, false, true},
-                               {2, 4, 6, 6, 4}},
-                      // Lower than three rows there is no log area: nothing to page.
-                      PageCase{"HeightTwo", 30, 2, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
-                      PageCase{"HeightOne", 30, 1, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
-                      PageCase{"HeightZero", 30, 0, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
-                      PageCase{
-                          "NegativeHeight", 30, -5, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}}),
+    ::testing::Values(
+        PageCase{"UpDownAndStops",
+                 30,
+                 20,
+                 {KeyPgUp, KeyPgUp, KeyPgDn, KeyPgDn},
+                 {true, false, true, false},
+                 {18, 18, 0, 0}},
+        // PgUp goes on while lines are hidden above the view of
+        // h - 2 rows. It once needed more than h + 2 lines, so
+        // that with 19 to 22 lines (h = 20) the oldest could not
+        // be paged to: "HPlusTwoLines" was refused then.
+        PageCase{"HMinusTwoLines", 18, 20, {KeyPgUp}, {false}, {0}},
+        PageCase{"HMinusOneLines", 19, 20, {KeyPgUp, KeyPgUp}, {true, false}, {18, 18}},
+        PageCase{"HPlusTwoLines", 22, 20, {KeyPgUp}, {true}, {18}},
+        PageCase{"HPlusThreeLines", 23, 20, {KeyPgUp}, {true}, {18}},
+        // The oldest lines 0 to 3 of 40 come into view at 36.
+        PageCase{
+            "FortyLines", 40, 20, {KeyPgUp, KeyPgUp, KeyPgUp}, {true, true, false}, {18, 36, 36}},
+        PageCase{"EmptyLog", 0, 20, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
+        // Two rows in view: PgUp stops once lines 0 and 1
+        // show, at 10 (it stopped at 6 under the old rule,
+        // with lines 0 to 3 out of reach).
+        PageCase{"SmallStep",
+                 12,
+                 4,
+                 {KeyPgUp, KeyPgUp, KeyPgUp, KeyPgUp, KeyPgUp, KeyPgUp, KeyPgDn},
+                 {true, true, true, true, true, false, true},
+                 {2, 4, 6, 8, 10, 10, 8}},
+        // Lower than three rows there is no log area: nothing to page.
+        PageCase{"HeightTwo", 30, 2, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
+        PageCase{"HeightOne", 30, 1, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
+        PageCase{"HeightZero", 30, 0, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}},
+        PageCase{"NegativeHeight", 30, -5, {KeyPgUp, KeyPgDn}, {false, false}, {0, 0}}),
     testing::CaseName());
 
 TEST(Cli, ShrunkBelowThreeRowsKeepsTheScrollPosition) {

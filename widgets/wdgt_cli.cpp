@@ -154,11 +154,11 @@ bool Cli::runLine() {
 // A console lower than three rows shows no log line, so there is nothing to
 // page through: both keys do nothing there (the step h - 2 would be zero or
 // negative and could scroll below the newest line).
+// PgUp goes on while lines are hidden above the view, which shows h - 2 of
+// them: with logPosition < lines - (h - 2) the oldest is not yet in view.
 bool Cli::pageUp() {
   const auto lines = static_cast<std::int64_t>(log.Size());
-  // h > lines already makes the test below fail; checking it first keeps the
-  // arithmetic in range for any height.
-  if (h < 3 || h > lines || logPosition >= lines - h - 2) return false;
+  if (h < 3 || logPosition >= lines - (h - 2)) return false;
   logPosition = std::min(logPosition + (h - 2), lines);
   return true;
 }
