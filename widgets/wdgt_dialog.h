@@ -25,10 +25,10 @@ namespace widgets {
 /// buttons.
 ///
 /// ~~~
-///   ╭Delete───────────────────────╮
+///   ╭Delete────────────────────────╮
 ///   │ Delete "notes.txt" for good? │
 ///   │                              │
-///   │      [ Delete ] [ Keep ]     │
+///   │     [ Delete ] [ Keep ]      │
 ///   ╰──────────────────────────────╯
 /// ~~~
 ///
