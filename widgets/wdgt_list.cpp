@@ -129,10 +129,11 @@ std::pair<std::int64_t, std::int64_t> List::rowsOnGrid(std::int64_t gridRows) co
 
 // The first row in view moves only as far as the cursor needs, and never so
 // far that rows below the last item stay empty while items above are hidden.
+// A box needs two cells each way; a boxed list smaller than that shows nothing.
 void List::drawScrolled(TermScreen& screen) {
-  if (w <= 0 || h <= 0) return;
-  const CellStyle listStyle = active ? style : style.Dim(true);
   const std::int64_t inset = border.empty() ? 0 : 1;
+  if (w <= inset || h <= inset) return;
+  const CellStyle listStyle = active ? style : style.Dim(true);
   if (inset > 0) {
     const std::int64_t right = detail::SatAdd(x, w - 1);
     const std::int64_t bottom = detail::SatAdd(y, h - 1);
@@ -144,14 +145,14 @@ void List::drawScrolled(TermScreen& screen) {
   }
   const std::int64_t rows = h - 2 * inset;
   if (rows <= 0) return;
-  if (cursor < top) top = cursor;
-  if (cursor >= top + rows) top = cursor - rows + 1;
-  top = std::clamp<std::int64_t>(top, 0, std::max<std::int64_t>(count() - rows, 0));
-  const std::int64_t end = std::min(top + rows, count());
-  for (std::int64_t i = top; i < end; ++i) {
+  if (cursor < topItem) topItem = cursor;
+  if (cursor >= topItem + rows) topItem = cursor - rows + 1;
+  topItem = std::clamp<std::int64_t>(topItem, 0, std::max<std::int64_t>(count() - rows, 0));
+  const std::int64_t end = std::min(topItem + rows, count());
+  for (std::int64_t i = topItem; i < end; ++i) {
     const std::string_view text =
         helpers::CutToWidth(list[static_cast<std::size_t>(i)], w - 2 * inset);
-    helpers::DrawText(x + inset, y + inset + (i - top), text, itemStyle(i, listStyle), screen);
+    helpers::DrawText(x + inset, y + inset + (i - topItem), text, itemStyle(i, listStyle), screen);
   }
 }
 

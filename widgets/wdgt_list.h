@@ -81,7 +81,7 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   /// Whether the list scrolls.
   bool Scroll() const { return scroll; }
   /// The first item in view while scrolling, as of the last Draw.
-  std::int64_t TopItem() const { return top; }
+  std::int64_t TopItem() const { return topItem; }
   /// The items, in display order.
   const std::vector<std::string>& Items() const { return list; }
   /// The title of the box; empty for none.
@@ -132,7 +132,7 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   SelectFunc onSelect;
   ChangeFunc onChange;
   bool scroll = false;
-  std::int64_t top = 0;
+  std::int64_t topItem = 0;
   KeyMap keyMap;
   bool vimMode = false;
 };
