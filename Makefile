@@ -11,7 +11,8 @@ build-asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-# The tests with threads, under ThreadSanitizer (tests/CMakeLists.txt names them).
+# The tests and programs with threads, under ThreadSanitizer (tests/CMakeLists.txt
+# names the tests, the tsan build preset the programs they need).
 build-tsan:
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
@@ -22,7 +23,7 @@ demo: build
 test: build build-asan build-tsan
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	ctest --test-dir build-asan -L unit --output-on-failure -j $(JOBS)
-	ctest --test-dir build-tsan -L unit --output-on-failure -j $(JOBS)
+	ctest --test-dir build-tsan -L 'unit|e2e' --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz-smoke
 	@command -v doxygen >/dev/null || echo "make test: doxygen is not installed (Debian package: doxygen), so the API docs check was skipped"
 
