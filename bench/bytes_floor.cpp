@@ -170,12 +170,12 @@ Encoding Floor(const Picture& before, const Picture& after) {
   return e;
 }
 
-// The bytes as C escapes, for a look at one key's encoding.
+// The bytes as JSON escapes, for a look at one key's encoding.
 std::string Escaped(const std::string& bytes) {
   std::string out;
   for (const char ch : bytes) {
     if (ch == '\x1b') {
-      out += "\\e";
+      out += "\\u001b";
     } else if (ch == '\r') {
       out += "\\r";
     } else if (ch == '\n') {

@@ -66,14 +66,24 @@ def key_instructions(program, size, presses):
     out. None without valgrind."""
     if not valgrind():
         return None
-    counts = []
-    with tempfile.TemporaryDirectory() as tmp:
-        for n in (0, presses):
-            out = os.path.join(tmp, f"cg.{n}")
-            cmd = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", program]
-            drive("cpu", cmd, "--size", size, "--presses", str(n), "--quiet-ms", "40")
-            counts.append(callgrind_total(out))
-    return (counts[1] - counts[0]) / presses
+    def count(n):
+        # A run cut short (a busy machine, the program killed at the end)
+        # leaves no totals: tried again.
+        for _ in range(3):
+            with tempfile.TemporaryDirectory() as tmp:
+                out = os.path.join(tmp, "cg")
+                # Quiet: its banner on the terminal would pass for the first picture.
+                cmd = ["valgrind", "-q", "--tool=callgrind", f"--callgrind-out-file={out}",
+                       program]
+                drive("cpu", cmd, "--size", size, "--presses", str(n), "--quiet-ms", "40")
+                if os.path.exists(out) and callgrind_total(out) is not None:
+                    return callgrind_total(out)
+                print(f"no callgrind totals from {program} at {size}, {n} presses",
+                      file=sys.stderr)
+        return None
+
+    none, some = count(0), count(presses)
+    return None if none is None or some is None else (some - none) / presses
 
 
 def gbench(binary, *opts, repetitions=5):
@@ -216,14 +226,13 @@ def per_key_figures(t, progs, build, runs, presses, quick, log):
               ratio(us["demo"], us["every"]), "≤ 1.0", us["demo"] <= us["idiomatic"])
         if not quick:
             ins = {k: key_instructions(p, size, 100) for k, p in progs.items()}
-            ins = ins if all(ins.values()) else {k: None for k in ins}
-            if ins["demo"]:
+            log(f"instructions {size}: {ins}")
+            if all(ins.values()):
                 ins_by_size[size] = ins["demo"]
                 t.add(f"Instructions per key (callgrind), {size}", fmt_count(ins["demo"]),
                       fmt_count(ins["idiomatic"]), ratio(ins["demo"], ins["idiomatic"]),
                       fmt_count(ins["every"]), ratio(ins["demo"], ins["every"]), "≤ 1.0",
                       ins["demo"] <= ins["idiomatic"])
-            log(f"instructions {size}: {ins}")
         t.add(f"write() calls per key, {size}", f"{writes['demo']:.2f}",
               f"{writes['idiomatic']:.2f}", ratio(writes["demo"], writes["idiomatic"]),
               f"{writes['every']:.2f}", ratio(writes["demo"], writes["every"]), "1 (one per frame)",
@@ -394,7 +403,8 @@ def console_figures(t, bdir, log):
     log("console done")
 
 
-KNOWN = {"frame_bench", "scaling_bench", "cli_bench", "log_bench"}
+# Those with rows of their own above, and the application loop (app_bench.py).
+KNOWN = {"frame_bench", "scaling_bench", "cli_bench", "log_bench", "app_bench"}
 
 
 def other_figures(t, bdir, log):
