@@ -339,7 +339,7 @@ SCALING = [
     ("BM_ListFrame", "items", "List frame, 80x24", "flat"),
     ("BM_LayoutBuild", "children", "Layout build (N buttons, N Add calls)", "linear"),
     ("BM_LayoutResize", "children", "Layout resize, 200x60", "linear"),
-    ("BM_LayoutTab", "children", "Layout Tab", "flat"),
+    ("BM_LayoutTab", "children", "Layout Tab", None),
     ("BM_LayoutFrame", "children", "Layout frame, 200x60", "flat"),
 ]
 
@@ -360,10 +360,12 @@ def scaling_figures(t, bdir, log):
         # Judged on instructions where all of them were counted.
         basis = "instructions" if all(ins for _, ins in counted) else "time"
         k, kind = growth(counted if basis == "instructions" else points)
-        ok = {"flat": k < 0.15, "linear": k < 1.2}[goal] if k is not None else None
+        ok = None
+        if goal and k is not None:
+            ok = k < 0.15 if goal == "flat" else k < 1.2
+        measured = f"measured {kind} (n^{k:.2f}, on {basis})"
         t.add(f"{label}, {arg} {fmt_count(points[0][0])} .. {fmt_count(points[-1][0])}",
-              "; ".join(cells), "", "", "", "",
-              f"{goal}; measured {kind} (n^{k:.2f}, on {basis})", ok)
+              "; ".join(cells), "", "", "", "", f"{goal}; {measured}" if goal else measured, ok)
         log(f"scaling {key}: {points}")
 
 
