@@ -8,6 +8,7 @@
 #include "drawn_widget.h"
 #include "fake_widget.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/wdgt_checkbox.h"
 
 namespace widgets {
 namespace {
@@ -199,6 +200,28 @@ TEST(Dialog, LargerThanTheScreenStaysInsideTheGrid) {
   EXPECT_EQ(Draw(*dialog, tiny, {0, 0}, {40, 20}), (Rows{"╭ ╮", "╰ ╯"}));
   MemoryScreen none(1, 1);
   EXPECT_EQ(Draw(*dialog, none, {0, 0}, {40, 20}), (Rows{" "}));
+}
+
+TEST(Dialog, HoldsItsChildLikeAContainer) {
+  auto dialog = NewDialog("d", StyleDefault);
+  auto other = NewDialog("other", StyleDefault);
+  {
+    auto gone = NewCheckbox("gone", StyleDefault);
+    dialog->SetWidget(gone.get());
+    EXPECT_EQ(gone->Container(), dialog.get());
+  }
+  EXPECT_EQ(dialog->GetWidget(), nullptr);  // a child destroyed first leaves it
+  auto box = NewCheckbox("box", StyleDefault);
+  dialog->SetWidget(box.get());
+  other->SetWidget(box.get());  // held by the first: refused
+  EXPECT_EQ(other->GetWidget(), nullptr);
+  other->SetWidget(dialog.get());
+  dialog->SetWidget(other.get());  // would hold itself: refused, the old child stays
+  EXPECT_EQ(dialog->GetWidget(), box.get());
+  dialog->SetWidget(nullptr);
+  EXPECT_EQ(box->Container(), nullptr);
+  other.reset();  // a dialog destroyed first lets its child go
+  EXPECT_EQ(dialog->Container(), nullptr);
 }
 
 TEST(Dialog, TakesANewStyle) {

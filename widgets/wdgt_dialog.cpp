@@ -15,6 +15,20 @@ std::int64_t ButtonWidth(const Button& b) { return unicode::TextWidth(b.Label())
 
 }  // namespace
 
+Dialog::~Dialog() {
+  if (child != nullptr) Release(*child);
+}
+
+void Dialog::SetWidget(Widget* wd) {
+  if (wd == child || (wd != nullptr && !Adopt(*wd))) return;
+  if (child != nullptr) Release(*child);
+  child = wd;
+}
+
+void Dialog::ForgetChild(const Widget& gone) {
+  if (&gone == child) child = nullptr;
+}
+
 void Dialog::Init(std::string_view newId, CellStyle newStyle) {
   InitBase(newId, newStyle);
   visible = tabbable = true;

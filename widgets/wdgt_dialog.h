@@ -54,9 +54,13 @@ class WIDGETS_API Dialog : public WidgetBase {
   /// Passed on to the child while the box is closed.
   void SetActive(bool a) override;
 
+  /// Lets the child go, so that another container may take it.
+  ~Dialog() override;
+
   /// Sets the child; it gets its size, place and focus at the next resize and
-  /// SetActive. Null for none.
-  void SetWidget(Widget* wd) { child = wd; }
+  /// SetActive. Null for none. A widget that another container holds, or
+  /// that holds this dialog, is refused and nothing changes.
+  void SetWidget(Widget* wd);
   /// The child; null when none is set.
   Widget* GetWidget() const { return child; }
   /// Sets the title in the box's top edge.
@@ -92,6 +96,7 @@ class WIDGETS_API Dialog : public WidgetBase {
     std::int64_t left, top, width, height;
   };
 
+  void ForgetChild(const Widget& gone) override;
   void initKeyMap();
   bool moveFocus(std::int64_t by, bool wrap);
   bool press();
