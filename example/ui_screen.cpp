@@ -1,5 +1,7 @@
 #include "example/ui_screen.h"
 
+#include <limits>
+
 #include "example/ui.h"
 #include "widgets/helpers/format.h"
 
@@ -70,7 +72,9 @@ void UiScreen::HandleResize(const SizeEvent& ev) {
   root->HandleResize(ev);
   // The console covers the bottom of the screen whatever share it was given:
   // its prompt lands on the last row, its bottom border just below the grid.
-  console->SetPos(Coord{0, h - 21});
+  // (A height near the int64 limit keeps the console at the lowest row.)
+  constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+  console->SetPos(Coord{0, h < kLowest + 21 ? kLowest : h - 21});
   console->HandleResize(Coord{w, 20}.ResizeEvent());
 }
 

@@ -9,7 +9,16 @@
 //  - each linear layout has at most one child active, and none while it is
 //    inactive itself (the menu bar, beside the layout under it, may be active
 //    at the same time: that is the top menu layout's design);
-//  - every picture drawn shows the console's prompt on the last row.
+//  - every picture drawn shows the console's prompt on the last row, while
+//    the tree has the grid's size and place.
+//
+// The input may also give the tree a size and place near the int64 limits
+// (the grid keeps its own size: whatever the tree's size, drawing must stay
+// within the grid and no sum may overflow), and may replace the demo's
+// callbacks with ones that replace or remove themselves (or their menu entry)
+// while they run. Each such callback reads the text it captured after the
+// change, so one destroyed while it runs is a use after free that the
+// sanitizer reports.
 //
 // Ctrl-C and File > Exit end the application; the next event then goes to a
 // fresh one, as a new run of the program would.
@@ -18,16 +27,24 @@
 // events, by their first byte b:
 //   0-199    a key of the demo's vocabulary: kKeys[b % kKeys.size()]
 //   200-239  any key: code (2 bytes), character (4 bytes), modifiers (1 byte)
-//   240-255  a size change: width and height, a byte each (see Scaled: 0..300)
+//   240-247  a size change: width and height, a byte each (see Scaled: 0..300)
+//   248-251  the tree alone gets a size and a place: four bytes, each one of
+//            kExtremes (the grid keeps its size; the next size change above
+//            puts the tree back at the grid's size and at (0, 0))
+//   252-255  a self-changing callback: one byte chooses where (see Rewire)
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "example/ui.h"
@@ -73,6 +90,101 @@ constexpr std::array<Key, 48> kKeys = {{
 // stay rare, so that the fuzzer explores instead of clearing cells.
 std::int64_t Scaled(std::uint8_t b) { return b < 192 ? b / 4 : 48 + (b - 192) * 4; }
 
+// Sizes and positions at and near the int64 limits, and some merely huge.
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr std::array<std::int64_t, 16> kExtremes = {
+    0,    1,         -1,        kMax,        kMax - 1,     kMin,      kMin + 1,  kMax / 2,
+    -300, 1LL << 31, 1LL << 32, 100'000'000, -(1LL << 40), 1LL << 40, 1LL << 62, kMin / 2,
+};
+std::int64_t Extreme(std::uint8_t b) { return kExtremes[b % kExtremes.size()]; }
+
+// Longer than any small-string buffer, so that a copy lives on the heap.
+constexpr std::string_view kWitness = "a callback's captured text, long enough for the heap";
+
+// The witness a self-changing callback reads after its change.
+void CheckWitness(const std::string& text, int& runs) {
+  FUZZ_CHECK(text == kWitness, "a callback's captures changed while it ran");
+  ++runs;
+}
+
+// An action that, when run, installs a fresh one like itself through `set`.
+widgets::Action SelfReplacing(std::function<void(widgets::Action)> set, int& runs) {
+  return [set, &runs, text = std::string(kWitness)] {
+    set(SelfReplacing(set, runs));
+    CheckWitness(text, runs);
+    return true;
+  };
+}
+
+// A list callback that replaces itself with one like itself.
+widgets::List::SelectFunc SelfReplacingSelect(widgets::List& list, int& runs) {
+  return [&list, &runs, text = std::string(kWitness)](std::int64_t, std::string_view) {
+    list.SetOnSelect(SelfReplacingSelect(list, runs));
+    CheckWitness(text, runs);
+    return true;
+  };
+}
+
+// A console command "x" that registers itself again, or removes itself.
+widgets::cliCommand SelfChangingCommand(widgets::Cli& console, bool remove, int& runs) {
+  return [&console, remove, &runs, text = std::string(kWitness)](std::span<const std::string>) {
+    if (remove) {
+      console.RemoveCommand("x");
+    } else {
+      console.AddCommand("x", SelfChangingCommand(console, remove, runs));
+    }
+    CheckWitness(text, runs);
+    return true;
+  };
+}
+
+// Puts a self-changing callback in one of the demo's places.
+void Rewire(demo::UiScreen& screen, std::uint8_t where, int& runs) {
+  Menu& bar = screen.Root().Menu();
+  MenuItem* file = bar.GetItem(0);
+  switch (where % 8) {
+    case 0:
+      screen.Ok().SetOnPressed(
+          SelfReplacing([&ok = screen.Ok()](Action a) { ok.SetOnPressed(std::move(a)); }, runs));
+      break;
+    case 1:  // the action empties itself
+      screen.Cancel().SetOnPressed(
+          [&cancel = screen.Cancel(), &runs, text = std::string(kWitness)] {
+            cancel.SetOnPressed({});
+            CheckWitness(text, runs);
+            return true;
+          });
+      break;
+    case 2:
+      screen.ItemList().SetOnSelect(SelfReplacingSelect(screen.ItemList(), runs));
+      break;
+    case 3:
+    case 4:
+      screen.Console().AddCommand("x", SelfChangingCommand(screen.Console(), where % 8 == 4, runs));
+      break;
+    case 5:  // Exit replaces itself (and so no longer exits)
+      if (file != nullptr && !file->Items().empty()) {
+        MenuItem& exit = *file->Items().front();
+        exit.SetOnPressed(
+            SelfReplacing([&exit](Action a) { exit.SetOnPressed(std::move(a)); }, runs));
+      }
+      break;
+    case 6:  // File, pressed, removes itself from the bar and so destroys itself
+      if (file != nullptr) {
+        file->SetOnPressed([&bar, file, &runs, text = std::string(kWitness)] {
+          bar.RemoveItem(file);
+          CheckWitness(text, runs);
+          return true;
+        });
+      }
+      break;
+    default:  // the bar's own action, run by Enter when no entry takes it
+      bar.SetOnPressed(SelfReplacing([&bar](Action a) { bar.SetOnPressed(std::move(a)); }, runs));
+      break;
+  }
+}
+
 void CheckLayout(const LinearLayout& layout) {
   int active = 0;
   for (const Widget* child : layout.Widgets()) active += child->Active() ? 1 : 0;
@@ -80,7 +192,7 @@ void CheckLayout(const LinearLayout& layout) {
   if (!layout.Active()) FUZZ_CHECK(active == 0, "an active child in an inactive linear layout");
 }
 
-void CheckTree(demo::UiScreen& screen, const MemoryScreen& surface) {
+void CheckTree(demo::UiScreen& screen, const MemoryScreen& surface, bool fitted) {
   const Cli& console = screen.Console();
   FUZZ_CHECK(console.Cursor() >= 0 &&
                  console.Cursor() <= static_cast<std::int64_t>(console.Value().size()),
@@ -96,7 +208,7 @@ void CheckTree(demo::UiScreen& screen, const MemoryScreen& surface) {
   // The console is drawn last, over the whole width, with its prompt on the
   // last row; so "│>" begins that row whatever else is shown.
   const auto [w, h] = surface.Dimensions();
-  if (w >= 2 && h >= 1 && surface.At(1, h - 1).ch != U'>') {
+  if (fitted && w >= 2 && h >= 1 && surface.At(1, h - 1).ch != U'>') {
     for (const std::string& row :
          surface.Dump(0, 0, std::min<std::int64_t>(w, 120), std::min<std::int64_t>(h, 60))) {
       std::fprintf(stderr, "|%s|\n", row.c_str());
@@ -108,6 +220,8 @@ void CheckTree(demo::UiScreen& screen, const MemoryScreen& surface) {
 // One run of the application on its own in-memory surface.
 struct App {
   MemoryScreen* surface = nullptr;
+  int selfChangingRuns = 0;  // how often a self-changing callback ran
+  bool fitted = true;        // the tree has the grid's size and place
   std::unique_ptr<demo::Ui> ui;
 
   App(std::int64_t w, std::int64_t h) {
@@ -122,7 +236,7 @@ struct App {
   // the event; false when it ended the application.
   bool step(const Event& ev) {
     const bool running = ui->Step(ev);
-    CheckTree(ui->Screen(), *surface);
+    CheckTree(ui->Screen(), *surface, fitted);
     return running;
   }
 };
@@ -154,14 +268,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto ch = in.Integer<std::uint32_t>();
       const auto mod = static_cast<KeyMod>(in.Byte());
       ev = NewKeyEvent(key, static_cast<char32_t>(ch), mod);
-    } else {
+    } else if (b < 248) {
       w = Scaled(in.Byte());
       h = Scaled(in.Byte());
       cells += 2 * w * h;
       ev = NewSizeEvent(w, h);
+      app->ui->Screen().Root().SetPos({0, 0});
+    } else if (b < 252) {
+      const std::int64_t treeW = Extreme(in.Byte());
+      const std::int64_t treeH = Extreme(in.Byte());
+      const std::int64_t x = Extreme(in.Byte());
+      const std::int64_t y = Extreme(in.Byte());
+      app->ui->Screen().Root().SetPos({x, y});
+      app->fitted = false;
+      app->step(NewSizeEvent(treeW, treeH));
+      continue;
+    } else {
+      Rewire(app->ui->Screen(), in.Byte(), app->selfChangingRuns);
+      continue;
     }
     const bool running = app->step(ev);
     if (std::holds_alternative<SizeEvent>(ev)) {
+      app->fitted = true;  // from the next picture on, drawn after this event
       // The grid takes the new size before the next picture, as the terminal
       // surface's does while the loop waits (Resize queues an event of its
       // own: the one just handled).
