@@ -21,6 +21,7 @@ import json
 import math
 import os
 import platform
+import re
 import shutil
 import statistics
 import subprocess
@@ -414,12 +415,33 @@ def other_figures(t, bdir, log):
     for binary in sorted(glob.glob(os.path.join(bdir, "*_bench"))):
         if os.path.basename(binary) in KNOWN or not os.access(binary, os.X_OK):
             continue
-        for name, rec in gbench(binary, "--benchmark_min_time=0.2").items():
+        recs = gbench(binary, "--benchmark_min_time=0.2")
+        natural = lambda n: [int(p) if p.isdigit() else p for p in re.split(r"(\d+)", n)]
+        for name, rec in sorted(recs.items(), key=lambda item: natural(item[0])):
             text = fmt_time(ns(rec))
             if rec.get("instructions") is not None:
                 text += f", {fmt_count(rec['instructions'])} instr"
             t.add(f"{os.path.basename(binary)}: {name}", text)
         log(f"{binary} done")
+
+
+def paste_figures(t, build, runs, log):
+    """bench/paste_bench.py: a large bracketed paste into the console."""
+    cmd = [sys.executable, os.path.join(HERE, "paste_bench.py"), "--json", "--runs", str(runs),
+           "--demo", os.path.join(build, "example", "demo")]
+    tail = os.path.join(build, "example", "tail")
+    if os.access(tail, os.X_OK):
+        cmd += ["--tail", tail]
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+    rows = [json.loads(line) for line in out.split("\n") if line]
+    for program in ("demo", "tail"):
+        mine = [r for r in rows if r["program"] == program]
+        if not mine:
+            continue
+        t.add(f"Paste into the console of {program}: 64 KB / 256 KB / 1 MB",
+              " / ".join(f"{r['seconds'] * 1e3:.0f} ms" for r in mine),
+              "", "", "", "", f"time per byte at 1 MB / at 64 KB: {mine[-1]['linearity']:.2f}")
+    log(f"paste: {rows}")
 
 
 def machine():
@@ -473,6 +495,7 @@ def main():
     scaling_figures(t, bdir, log)
     console_figures(t, bdir, log)
     other_figures(t, bdir, log)
+    paste_figures(t, a.build, 3, log)
     app_figures(t, a.build, runs, log)
     text = t.render()
     text += f"\n\nMachine: {machine()}. Run took {time.monotonic() - started:.0f} s.\n"
