@@ -301,10 +301,10 @@ class RecordingScreen : public MemoryScreen {
     char32_t ch;
     CellStyle style;
   };
-  RecordingScreen() : MemoryScreen(kGridW, kGridH) {}
-  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
+  RecordingScreen() : MemoryScreen(kGridW, kGridH) { WatchWrites(); }
+  void writeCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
     writes.push_back({x, y, ch, style});
-    MemoryScreen::WriteCell(x, y, ch, style);
+    MemoryScreen::writeCell(x, y, ch, style);
   }
   std::vector<Write> writes;
 };

@@ -120,10 +120,10 @@ inline RegionMatcher ShowsStyledRows(std::int64_t x, std::int64_t y, std::int64_
 // which the grid itself drops: what a frame costs, without timing it.
 class CountingScreen : public MemoryScreen {
  public:
-  using MemoryScreen::MemoryScreen;
-  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
+  CountingScreen(std::int64_t w, std::int64_t h) : MemoryScreen(w, h) { WatchWrites(); }
+  void writeCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
     ++writes;
-    MemoryScreen::WriteCell(x, y, ch, style);
+    MemoryScreen::writeCell(x, y, ch, style);
   }
   std::int64_t writes = 0;
 };

@@ -289,10 +289,10 @@ TEST(DrawTextTest, NothingIsCutOrPaddedAndOutsideIsDropped) {
 // grid, which the grid itself drops.
 class CountingScreen : public MemoryScreen {
  public:
-  using MemoryScreen::MemoryScreen;
-  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
+  CountingScreen(std::int64_t w, std::int64_t h) : MemoryScreen(w, h) { WatchWrites(); }
+  void writeCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
     ++writes;
-    MemoryScreen::WriteCell(x, y, ch, style);
+    MemoryScreen::writeCell(x, y, ch, style);
   }
   std::int64_t writes = 0;
 };

@@ -10,16 +10,8 @@ namespace widgets::helpers {
 
 void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, char32_t r,
           CellStyle style, TermScreen& screen) {
-  // The surface drops cells outside the grid; skipping them here keeps a
-  // huge rectangle from costing time without changing what is shown.
-  const auto [width, height] = screen.Dimensions();
-  const std::int64_t left = std::max<std::int64_t>(std::min(x1, x2), 0);
-  const std::int64_t right = std::min(std::max(x1, x2), width - 1);
-  const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), 0);
-  const std::int64_t bottom = std::min(std::max(y1, y2), height - 1);
-  for (std::int64_t col = left; col <= right; ++col) {
-    for (std::int64_t row = top; row <= bottom; ++row) screen.WriteCell(col, row, r, style);
-  }
+  // Only the part inside the grid is visited: a huge rectangle costs what shows.
+  screen.FillCells(x1, y1, x2, y2, r, style);
 }
 
 std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style,

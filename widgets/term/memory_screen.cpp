@@ -9,11 +9,6 @@ namespace widgets {
 
 namespace {
 
-std::size_t Area(std::int64_t width, std::int64_t height) {
-  return static_cast<std::size_t>(std::max<std::int64_t>(width, 0) *
-                                  std::max<std::int64_t>(height, 0));
-}
-
 std::string StyleMarker(CellStyle s) {
   std::string m = "{";
   if (s.IsBold()) m += 'b';
@@ -25,14 +20,14 @@ std::string StyleMarker(CellStyle s) {
 
 }  // namespace
 
-MemoryScreen::MemoryScreen(std::int64_t width, std::int64_t height)
-    : width_(std::max<std::int64_t>(width, 0)),
-      height_(std::max<std::int64_t>(height, 0)),
-      cells_(Area(width, height)) {}
+MemoryScreen::MemoryScreen(std::int64_t width, std::int64_t height) : grid_(width, height) {
+  SetCellGrid(&grid_);
+}
 
 std::optional<ScreenError> MemoryScreen::Begin() {
   const std::lock_guard lock(queueMutex_);
   ended_ = false;
+  SetCellGrid(watched_ ? nullptr : &grid_);
   return std::nullopt;
 }
 
@@ -41,29 +36,36 @@ void MemoryScreen::End() {
     const std::lock_guard lock(queueMutex_);
     ended_ = true;
   }
+  SetCellGrid(nullptr);
   posted_.notify_all();  // a waiting NextEventUntil gives up at once
 }
 
 void MemoryScreen::SetDefaultStyle(CellStyle style) { defaultStyle_ = style; }
 
-void MemoryScreen::ClearCells() {
-  std::fill(cells_.begin(), cells_.end(), Cell{U' ', defaultStyle_});
+void MemoryScreen::ClearCells() { grid_.Clear(defaultStyle_); }
+
+void MemoryScreen::WatchWrites() {
+  watched_ = true;
+  SetCellGrid(nullptr);
 }
 
-bool MemoryScreen::Inside(std::int64_t x, std::int64_t y) const {
-  return x >= 0 && y >= 0 && x < width_ && y < height_;
+void MemoryScreen::writeCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
+  if (!ended_) grid_.Write(x, y, ch, style);
 }
 
-void MemoryScreen::WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
-  if (ended_ || !Inside(x, y)) return;
-  cells_[static_cast<std::size_t>(y * width_ + x)] = Cell{ch, style};
+void MemoryScreen::Present() {
+  ++presents_;
+  presented_.clear();
+  grid_.TakeChanges([this](std::int64_t y, std::int64_t x, std::span<const Grid::Slot> run) {
+    presented_.push_back({y, x, static_cast<std::int64_t>(run.size())});
+  });
 }
-
-void MemoryScreen::Present() { ++presents_; }
 
 void MemoryScreen::Resync() { ++resyncs_; }
 
-std::pair<std::int64_t, std::int64_t> MemoryScreen::Dimensions() const { return {width_, height_}; }
+std::pair<std::int64_t, std::int64_t> MemoryScreen::Dimensions() const {
+  return {grid_.Width(), grid_.Height()};
+}
 
 Event MemoryScreen::takeFront() {
   if (ended_ || queue_.empty()) return std::monostate{};
@@ -102,23 +104,13 @@ std::size_t MemoryScreen::PendingEvents() const {
 }
 
 Cell MemoryScreen::At(std::int64_t x, std::int64_t y) const {
-  if (!Inside(x, y)) return Cell{U' ', defaultStyle_};
-  return cells_[static_cast<std::size_t>(y * width_ + x)];
+  if (!grid_.Inside(x, y)) return Cell{U' ', defaultStyle_};
+  return grid_.At(x, y);
 }
 
 void MemoryScreen::Resize(std::int64_t width, std::int64_t height) {
-  width = std::max<std::int64_t>(width, 0);
-  height = std::max<std::int64_t>(height, 0);
-  std::vector<Cell> resized(Area(width, height), Cell{U' ', defaultStyle_});
-  for (std::int64_t row = 0; row < std::min(height, height_); ++row) {
-    for (std::int64_t col = 0; col < std::min(width, width_); ++col) {
-      resized[static_cast<std::size_t>(row * width + col)] = At(col, row);
-    }
-  }
-  cells_ = std::move(resized);
-  width_ = width;
-  height_ = height;
-  PostEvent(NewSizeEvent(width, height));
+  grid_.Resize(width, height, defaultStyle_);
+  PostEvent(NewSizeEvent(grid_.Width(), grid_.Height()));
 }
 
 void MemoryScreen::PostKey(KeyCode key, char32_t ch, KeyMod mod) {
@@ -138,7 +130,9 @@ std::vector<std::string> MemoryScreen::Dump(std::int64_t x, std::int64_t y, std:
   return lines;
 }
 
-std::vector<std::string> MemoryScreen::Dump() const { return Dump(0, 0, width_, height_); }
+std::vector<std::string> MemoryScreen::Dump() const {
+  return Dump(0, 0, grid_.Width(), grid_.Height());
+}
 
 std::vector<std::string> MemoryScreen::DumpStyled(std::int64_t x, std::int64_t y,
                                                   std::int64_t width, std::int64_t height) const {

@@ -16,12 +16,13 @@
 
 namespace widgets {
 
-/// One cell of a surface: a character and its style.
-struct WIDGETS_API Cell {
-  char32_t ch = U' ';  ///< The character shown.
-  CellStyle style{};   ///< Its style.
-  /// Equal when character and style are.
-  bool operator==(const Cell&) const = default;
+/// A run of neighbouring cells in a row that Present handed on.
+struct WIDGETS_API PresentedRun {
+  std::int64_t y;      ///< The row.
+  std::int64_t x;      ///< The first column.
+  std::int64_t width;  ///< How many cells.
+  /// Equal when row, column and width are.
+  bool operator==(const PresentedRun&) const = default;
 };
 
 /// A surface held in memory, for tests, benchmarks and headless use. It keeps
@@ -29,16 +30,21 @@ struct WIDGETS_API Cell {
 /// never waits: with an empty queue it gives no event. NextEventUntil waits
 /// for a PostEvent from another thread until its deadline. The event queue is
 /// safe to use from any thread; the grid belongs to the drawing thread.
+///
+/// Present takes the changed cells from the grid as the terminal surface does
+/// and keeps the runs it would have handed on (LastPresented), so that tests
+/// can see what a frame costs the terminal.
 class WIDGETS_API MemoryScreen : public TermScreen {
  public:
-  /// A grid of `width` by `height` blank cells in the default style.
+  /// A grid of `width` by `height` blank cells in the default style; a
+  /// negative size counts as 0. Throws std::length_error, saying so, for a
+  /// size the grid cannot hold (Grid::kMaxSide, Grid::kMaxCells).
   MemoryScreen(std::int64_t width, std::int64_t height);
 
   std::optional<ScreenError> Begin() override;
   void End() override;
   void SetDefaultStyle(CellStyle style) override;
   void ClearCells() override;
-  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override;
   void Present() override;
   void Resync() override;
   std::pair<std::int64_t, std::int64_t> Dimensions() const override;
@@ -49,7 +55,9 @@ class WIDGETS_API MemoryScreen : public TermScreen {
 
   /// The cell at (x, y); a blank in the default style outside the grid.
   Cell At(std::int64_t x, std::int64_t y) const;
-  /// Changes the grid's size (keeping what fits) and queues a SizeEvent.
+  /// Changes the grid's size (keeping what fits) and queues a SizeEvent; a
+  /// negative size counts as 0. Throws std::length_error as the constructor
+  /// does, changing nothing.
   void Resize(std::int64_t width, std::int64_t height);
   /// Queues a KeyEvent of `key`, stamped with now.
   void PostKey(KeyCode key, char32_t ch = 0, KeyMod mod = ModNone);
@@ -70,6 +78,9 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   std::vector<std::string> DumpStyled(std::int64_t x, std::int64_t y, std::int64_t width,
                                       std::int64_t height) const;
 
+  /// The runs of changed cells the last Present took from the grid, top to
+  /// bottom: what a terminal would have been handed.
+  const std::vector<PresentedRun>& LastPresented() const { return presented_; }
   /// How often Present was called.
   std::int64_t PresentCount() const { return presents_; }
   /// How often Resync was called.
@@ -77,15 +88,22 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   /// Whether End was called.
   bool Ended() const { return ended_; }
 
+ protected:
+  /// For a subclass that overrides writeCell to see every write (also those
+  /// outside the grid): from now on WriteCell calls writeCell instead of
+  /// going straight into the grid. Call it from the constructor.
+  void WatchWrites();
+  /// Writes into the grid unless ended.
+  void writeCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override;
+
  private:
-  bool Inside(std::int64_t x, std::int64_t y) const;
   // The queue's front, with the lock held; monostate when none or ended.
   Event takeFront();
 
-  std::int64_t width_;
-  std::int64_t height_;
+  Grid grid_;
   CellStyle defaultStyle_{};
-  std::vector<Cell> cells_;
+  std::vector<PresentedRun> presented_;
+  bool watched_ = false;  // WriteCell goes through writeCell
   mutable std::mutex queueMutex_;
   std::condition_variable posted_;
   std::deque<Event> queue_;  // guarded by queueMutex_

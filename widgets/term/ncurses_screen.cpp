@@ -18,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -147,12 +148,6 @@ std::pair<std::string, std::string> BracketedPaste(std::string_view term) {
   return {};
 }
 
-struct GridCell {
-  char32_t ch = U' ';
-  CellStyle style{};
-  bool operator==(const GridCell&) const = default;
-};
-
 }  // namespace
 
 struct NcursesScreen::Impl {
@@ -188,11 +183,10 @@ struct NcursesScreen::Impl {
   std::deque<Event> posted;  // guarded by postMutex
   int postFd = -1;
 
-  // The grid, and what was last put into stdscr.
-  std::int64_t width = 0, height = 0;
-  std::vector<GridCell> cells, shown;
-  bool allDirty = false;
+  // The grid; what changed in it since the last Present goes into stdscr.
+  Grid grid{0, 0};
   CellStyle defaultStyle{};
+  std::vector<cchar_t> run;  // one run of cells on its way to stdscr
 
   // Colour pairs, set up only once a cell has a colour.
   bool colorsTried = false, colorsOk = false, defaultColorsOk = false;
@@ -214,7 +208,8 @@ struct NcursesScreen::Impl {
   void resized();
   void resizeGrid(std::int64_t w, std::int64_t h);
   Event deadEvent(std::optional<TimePoint> deadline);
-  void putCell(std::int64_t x, std::int64_t y, const GridCell& c);
+  void putRun(std::int64_t y, std::int64_t x, std::span<const Grid::Slot> slots);
+  bool toCchar(const Grid::Slot& c, cchar_t& cc);
   short pairFor(CellStyle s);
 };
 
@@ -281,6 +276,10 @@ std::optional<ScreenError> NcursesScreen::Impl::begin() {
     return Error("cannot start the terminal of type \"" + Printable(termName) + "\" (TERM)");
   }
   set_term(screen);
+  // Until a screen has once been ended and resumed, ncurses writes its output
+  // out at every cursor move. Ended now, before anything is drawn, and resumed
+  // by the first update below, every later update is a single write.
+  endwin();
   raw();
   noecho();
   nonl();
@@ -321,11 +320,7 @@ std::optional<ScreenError> NcursesScreen::Impl::begin() {
   }
   int h = 0, w = 0;
   getmaxyx(stdscr, h, w);
-  width = std::max(w, 0);
-  height = std::max(h, 0);
-  cells.assign(static_cast<std::size_t>(width * height), GridCell{U' ', defaultStyle});
-  shown.assign(cells.size(), GridCell{});
-  allDirty = false;  // stdscr starts blank, as `shown` says
+  resizeGrid(std::max(w, 0), std::max(h, 0));
   queue.clear();
   dead = Dead::No;
   begun = true;
@@ -491,21 +486,13 @@ void NcursesScreen::Impl::resized() {
   int h = 0, w = 0;
   getmaxyx(stdscr, h, w);
   resizeGrid(std::max(w, 0), std::max(h, 0));
-  queue.emplace_back(SizeEvent{Clock::now(), width, height});
+  queue.emplace_back(SizeEvent{Clock::now(), grid.Width(), grid.Height()});
 }
 
+// Every cell counts as changed afterwards: stdscr was cut and extended by
+// ncurses (or is new), so everything goes into it again.
 void NcursesScreen::Impl::resizeGrid(std::int64_t w, std::int64_t h) {
-  std::vector<GridCell> grid(static_cast<std::size_t>(w * h), GridCell{U' ', defaultStyle});
-  for (std::int64_t y = 0; y < std::min(h, height); ++y) {
-    for (std::int64_t x = 0; x < std::min(w, width); ++x) {
-      grid[static_cast<std::size_t>(y * w + x)] = cells[static_cast<std::size_t>(y * width + x)];
-    }
-  }
-  cells = std::move(grid);
-  shown.assign(cells.size(), GridCell{});
-  width = w;
-  height = h;
-  allDirty = true;  // stdscr was cut and extended by ncurses; put everything again
+  grid.Resize(w, h, defaultStyle);
 }
 
 Event NcursesScreen::Impl::deadEvent(std::optional<TimePoint> deadline) {
@@ -568,20 +555,19 @@ short NcursesScreen::Impl::pairFor(CellStyle s) {
   return pair;
 }
 
-void NcursesScreen::Impl::putCell(std::int64_t x, std::int64_t y, const GridCell& c) {
+bool NcursesScreen::Impl::toCchar(const Grid::Slot& c, cchar_t& cc) {
   attr_t attrs = A_NORMAL;
-  if (c.style.IsBold()) attrs |= A_BOLD;
-  if (c.style.IsDim()) attrs |= A_DIM;
-  if (c.style.IsReverse()) attrs |= A_REVERSE;
-  if (c.style.IsItalic()) attrs |= A_ITALIC;
-  const short pair = pairFor(c.style);
+  if (c.attrs & AttrBold) attrs |= A_BOLD;
+  if (c.attrs & AttrDim) attrs |= A_DIM;
+  if (c.attrs & AttrReverse) attrs |= A_REVERSE;
+  if (c.attrs & AttrItalic) attrs |= A_ITALIC;
+  const short pair = pairFor(c.Style());
 
   // One character per cell: anything that would not take exactly one column
   // (controls, combining and wide characters, non-characters) shows as a
   // stand-in, so the terminal's columns stay those of the grid.
   char32_t ch = c.ch;
   const bool valid = ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
-  cchar_t cc{};
   wchar_t text[CCHARW_MAX + 1] = {};
   if (ch >= 0x20 && ch < 0x7F) {
     text[0] = static_cast<wchar_t>(ch);
@@ -598,10 +584,35 @@ void NcursesScreen::Impl::putCell(std::int64_t x, std::int64_t y, const GridCell
   } else {
     text[0] = L'?';
   }
-  if (setcchar(&cc, text, attrs, pair, nullptr) == ERR) return;
-  // add_wchnstr neither moves the cursor nor wraps, so the bottom-right cell
-  // is no special case here.
-  mvwadd_wchnstr(stdscr, static_cast<int>(y), static_cast<int>(x), &cc, 1);
+  return setcchar(&cc, text, attrs, pair, nullptr) != ERR;
+}
+
+// One call for the whole run. add_wchnstr neither moves the cursor nor wraps,
+// so the bottom-right cell is no special case here.
+void NcursesScreen::Impl::putRun(std::int64_t y, std::int64_t x,
+                                 std::span<const Grid::Slot> slots) {
+  run.resize(slots.size());
+  // Printable ASCII, most of what is drawn, copies a blank of its style made
+  // once per style in the run and puts its character in.
+  std::optional<CellStyle> asciiStyle;
+  cchar_t ascii{};
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const Grid::Slot& c = slots[i];
+    if (c.ch >= 0x20 && c.ch < 0x7F) {
+      if (asciiStyle != c.Style()) {
+        asciiStyle = c.Style();
+        Grid::Slot blank = c;
+        blank.ch = U' ';
+        if (!toCchar(blank, ascii)) setcchar(&ascii, L" ", A_NORMAL, 0, nullptr);
+      }
+      run[i] = ascii;
+      run[i].chars[0] = static_cast<wchar_t>(c.ch);
+    } else if (!toCchar(c, run[i])) {
+      setcchar(&run[i], L" ", A_NORMAL, 0, nullptr);
+    }
+  }
+  mvwadd_wchnstr(stdscr, static_cast<int>(y), static_cast<int>(x), run.data(),
+                 static_cast<int>(run.size()));
 }
 
 NcursesScreen::NcursesScreen(std::string termName) : impl_(std::make_unique<Impl>()) {
@@ -618,12 +629,15 @@ std::optional<ScreenError> NcursesScreen::Begin() {
   if (impl_->active()) return Error("the terminal surface has already begun");
   impl_->ended = false;
   impl_->begun = false;
-  return impl_->begin();
+  auto error = impl_->begin();
+  if (!error) SetCellGrid(&impl_->grid);
+  return error;
 }
 
 void NcursesScreen::End() {
   Impl& s = *impl_;
   if (!s.active()) return;
+  SetCellGrid(nullptr);
   s.ended = true;
   s.teardown();
 }
@@ -632,27 +646,15 @@ void NcursesScreen::SetDefaultStyle(CellStyle style) { impl_->defaultStyle = sty
 
 void NcursesScreen::ClearCells() {
   if (impl_->ended) return;
-  std::fill(impl_->cells.begin(), impl_->cells.end(), GridCell{U' ', impl_->defaultStyle});
-}
-
-void NcursesScreen::WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
-  Impl& s = *impl_;
-  if (!s.active() || x < 0 || y < 0 || x >= s.width || y >= s.height) return;
-  s.cells[static_cast<std::size_t>(y * s.width + x)] = GridCell{ch, style};
+  impl_->grid.Clear(impl_->defaultStyle);
 }
 
 void NcursesScreen::Present() {
   Impl& s = *impl_;
   if (!s.active()) return;
-  for (std::int64_t y = 0; y < s.height; ++y) {
-    for (std::int64_t x = 0; x < s.width; ++x) {
-      const auto i = static_cast<std::size_t>(y * s.width + x);
-      if (!s.allDirty && s.cells[i] == s.shown[i]) continue;
-      s.putCell(x, y, s.cells[i]);
-      s.shown[i] = s.cells[i];
-    }
-  }
-  s.allDirty = false;
+  s.grid.TakeChanges([&s](std::int64_t y, std::int64_t x, std::span<const Grid::Slot> slots) {
+    s.putRun(y, x, slots);
+  });
   wnoutrefresh(stdscr);
   doupdate();
 }
@@ -660,13 +662,13 @@ void NcursesScreen::Present() {
 void NcursesScreen::Resync() {
   Impl& s = *impl_;
   if (!s.active()) return;
-  s.allDirty = true;
+  s.grid.MarkAllChanged();
   clearok(curscr, TRUE);
   Present();
 }
 
 std::pair<std::int64_t, std::int64_t> NcursesScreen::Dimensions() const {
-  return {impl_->width, impl_->height};
+  return {impl_->grid.Width(), impl_->grid.Height()};
 }
 
 Event NcursesScreen::NextEvent() { return impl_->nextEvent(std::nullopt); }

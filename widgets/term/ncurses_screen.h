@@ -73,7 +73,6 @@ class WIDGETS_API NcursesScreen final : public TermScreen {
   void End() override;
   void SetDefaultStyle(CellStyle style) override;
   void ClearCells() override;
-  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override;
   void Present() override;
   void Resync() override;
   std::pair<std::int64_t, std::int64_t> Dimensions() const override;

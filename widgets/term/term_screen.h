@@ -4,11 +4,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "widgets/export.h"
 #include "widgets/term/cell_style.h"
 #include "widgets/term/events.h"
+#include "widgets/term/grid.h"
 
 /// @file
 /// TermScreen, the surface widgets draw on, and OpenTermScreen.
@@ -38,7 +40,22 @@ class WIDGETS_API TermScreen {
   /// Every cell becomes a blank in the default style.
   virtual void ClearCells() = 0;
   /// Sets one cell; a cell outside the grid, or any call after End, is ignored.
-  virtual void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) = 0;
+  /// Goes straight into the surface's Grid when it keeps one (no virtual
+  /// call: widgets write every cell of every frame), else to writeCell.
+  void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
+    if (grid_) {
+      grid_->Write(x, y, ch, style);
+    } else {
+      writeCell(x, y, ch, style);
+    }
+  }
+  /// Puts `ch` into every cell between the corners (x1, y1) and (x2, y2),
+  /// both included, in either order: WriteCell on each, in one call.
+  void FillCells(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, char32_t ch,
+                 CellStyle style);
+  /// Writes `text`, which must be printable ASCII only (0x20 .. 0x7E), into
+  /// row y from column x on, one cell per byte: WriteCell on each, in one call.
+  void WriteAscii(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style);
   /// Shows the grid as it now is, sending only what changed.
   virtual void Present() = 0;
   /// Repaints the whole terminal from the grid.
@@ -59,6 +76,17 @@ class WIDGETS_API TermScreen {
   /// that makes one has arrived. A loop that handles events while this holds
   /// and draws only then costs one frame per burst of input.
   virtual bool EventPending() = 0;
+
+ protected:
+  /// The grid WriteCell writes into directly, or null to send it to
+  /// writeCell (before Begin, after End, or for a surface of its own kind).
+  void SetCellGrid(Grid* grid) { grid_ = grid; }
+  /// WriteCell while no grid is set; ignores the cell unless overridden.
+  virtual void writeCell(std::int64_t /*x*/, std::int64_t /*y*/, char32_t /*ch*/,
+                         CellStyle /*style*/) {}
+
+ private:
+  Grid* grid_ = nullptr;
 };
 
 /// The result of OpenTermScreen: a surface, or the reason there is none.

@@ -1,0 +1,135 @@
+#include "widgets/term/grid.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "widgets/term/memory_screen.h"
+
+namespace widgets {
+// Readable runs in failure messages.
+inline void PrintTo(const PresentedRun& r, std::ostream* os) {
+  *os << "{y " << r.y << ", x " << r.x << ", width " << r.width << "}";
+}
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Runs = std::vector<PresentedRun>;
+
+const CellStyle kBold = StyleDefault.Bold(true);
+
+// A frame the way the application loop draws one: clear, a box with a
+// line of text in every row, present.
+void DrawFrame(MemoryScreen& screen, const std::vector<std::string>& rows) {
+  screen.ClearCells();
+  const auto [w, h] = screen.Dimensions();
+  for (std::int64_t y = 0; y < h; ++y) {
+    screen.WriteCell(0, y, U'│', StyleDefault);
+    screen.WriteCell(w - 1, y, U'│', StyleDefault);
+    const std::string& text = rows[static_cast<std::size_t>(y)];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      screen.WriteCell(1 + static_cast<std::int64_t>(i), y, static_cast<char32_t>(text[i]),
+                       StyleDefault);
+    }
+  }
+  screen.Present();
+}
+
+TEST(GridTest, AFrameWithOneChangedRowHandsOnOnlyThatRow) {
+  MemoryScreen screen(12, 4);
+  std::vector<std::string> rows = {"alpha", "beta", "gamma", "delta"};
+  DrawFrame(screen, rows);
+  // The first frame: in every row the text, and the right edge.
+  EXPECT_EQ(screen.LastPresented().size(), 8u);
+
+  DrawFrame(screen, rows);
+  EXPECT_EQ(screen.LastPresented(), Runs{});  // the same frame again: nothing
+
+  rows[2] = "gamMa";
+  DrawFrame(screen, rows);
+  EXPECT_EQ(screen.LastPresented(), (Runs{{2, 4, 1}}));  // one cell
+  EXPECT_EQ(screen.Dump(), (Lines{"│alpha     │", "│beta      │", "│gamMa     │", "│delta     │"}));
+}
+
+TEST(GridTest, CellsAFrameDoesNotWriteTurnBlank) {
+  MemoryScreen screen(14, 2);
+  std::vector<std::string> rows = {"longer text", "x"};
+  DrawFrame(screen, rows);
+  rows[0] = "short";
+  DrawFrame(screen, rows);
+  // "longe" became "short", 'r' a blank; " text" lost its letters.
+  EXPECT_EQ(screen.LastPresented(), (Runs{{0, 1, 6}, {0, 8, 4}}));
+  EXPECT_EQ(screen.Dump(), (Lines{"│short       │", "│x           │"}));
+  // Read before Present, too.
+  screen.ClearCells();
+  EXPECT_EQ(screen.At(0, 0), (Cell{U' ', StyleDefault}));
+}
+
+TEST(GridTest, AWriteOfTheSameCellChangesNothing) {
+  MemoryScreen screen(3, 2);
+  screen.WriteCell(1, 1, U'a', kBold);
+  screen.Present();
+  screen.WriteCell(1, 1, U'a', kBold);
+  screen.Present();
+  EXPECT_EQ(screen.LastPresented(), Runs{});
+  screen.WriteCell(1, 1, U'a', StyleDefault);  // a style is a change
+  screen.WriteCell(2, 1, U'b', StyleDefault);
+  screen.Present();
+  EXPECT_EQ(screen.LastPresented(), (Runs{{1, 1, 2}}));
+}
+
+TEST(GridTest, ANewBlankStyleReachesEveryCell) {
+  MemoryScreen screen(3, 2);
+  screen.Present();
+  screen.SetDefaultStyle(kBold);
+  screen.ClearCells();
+  screen.Present();
+  EXPECT_EQ(screen.LastPresented(), (Runs{{0, 0, 3}, {1, 0, 3}}));
+  EXPECT_EQ(screen.At(2, 1), (Cell{U' ', kBold}));
+}
+
+// The grid numbers its frames in a few bits; a cell written long ago must
+// not look as if this frame wrote it when the numbers come round again.
+TEST(GridTest, ACellLeftAloneForManyFramesStaysBlank) {
+  MemoryScreen screen(3, 1);
+  screen.WriteCell(0, 0, U'x', StyleDefault);
+  for (int frame = 0; frame < 1000; ++frame) {
+    screen.ClearCells();
+    screen.WriteCell(2, 0, U'y', StyleDefault);
+    ASSERT_EQ(screen.Dump(), Lines{"  y"}) << frame;
+    screen.Present();
+  }
+  screen.ClearCells();
+  screen.Present();
+  EXPECT_EQ(screen.LastPresented(), (Runs{{0, 2, 1}}));
+}
+
+TEST(GridTest, AResizeHandsOnEveryCell) {
+  MemoryScreen screen(2, 2);
+  screen.Present();
+  screen.Resize(3, 1);
+  screen.Present();
+  EXPECT_EQ(screen.LastPresented(), (Runs{{0, 0, 3}}));
+}
+
+TEST(GridTest, TakeChangesGivesTheRunsCells) {
+  Grid grid(5, 1);
+  grid.TakeChanges([](std::int64_t, std::int64_t, std::span<const Grid::Slot>) {});
+  grid.Write(1, 0, U'a', kBold);
+  grid.Write(2, 0, U'b', StyleDefault);
+  grid.Write(7, 0, U'c', StyleDefault);  // outside
+  std::string seen;
+  grid.TakeChanges([&](std::int64_t y, std::int64_t x, std::span<const Grid::Slot> run) {
+    seen += std::to_string(y) + "," + std::to_string(x) + ":";
+    for (const Grid::Slot& s : run) seen += static_cast<char>(s.ch);
+  });
+  EXPECT_EQ(seen, "0,1:ab");
+  EXPECT_EQ(grid.At(1, 0), (Cell{U'a', kBold}));
+}
+
+}  // namespace
+}  // namespace widgets
