@@ -112,10 +112,27 @@ TEST(TextInput, EditsByWholeCharacters) {
   EXPECT_EQ(field->Value(), "");
 }
 
+// A paste of marks after one letter: the letter takes them up to a length,
+// then the marks start characters of their own, so that each mark costs
+// the same however many came before.
+TEST(TextInput, ALongRunOfMarksIsCutIntoCharacters) {
+  auto field = Focused();
+  Type(*field, U"e\u0301\u0302");
+  EXPECT_EQ(field->Length(), 1);
+  Type(*field, std::u32string(1000, U'\u0301'));
+  EXPECT_GT(field->Length(), 1);
+  EXPECT_LT(field->Length(), 100);
+  EXPECT_EQ(field->Value().size(), 1 + 2 * 1002u);
+  Press(*field, KeyHome);
+  Press(*field, KeyDelete);  // the letter and the marks it took
+  EXPECT_EQ(field->Value().substr(0, 2), "\u0301");
+}
+
 TEST(TextInput, TakesOnlyPrintableCharactersWithoutCtrlOrAlt) {
   auto field = Focused();
-  for (KeyEvent ev : {NewKeyEvent(KeyRune, U'a', ModAlt), NewKeyEvent(KeyRune, U'a', ModCtrl),
-                      Rune(0x85), Rune(0x7F), Key(KeyF1), Key(KeyTab), Key(KeyUp)}) {
+  for (KeyEvent ev :
+       {NewKeyEvent(KeyRune, U'a', ModAlt), NewKeyEvent(KeyRune, U'a', ModCtrl), Rune(0x85),
+        Rune(0x7F), Rune(0x2028), Rune(0x378), Key(KeyF1), Key(KeyTab), Key(KeyUp)}) {
     EXPECT_FALSE(field->HandleKey(ev)) << ev.DisplayName();
   }
   Type(*field, U"A é日");

@@ -13,12 +13,15 @@ namespace {
 
 constexpr KeyCode CtrlKey(char letter) { return static_cast<KeyCode>(KeyCtrlA + (letter - 'A')); }
 
-// A character typed without Ctrl, Alt or Meta that shows as something: no
-// control character of C0, DEL or C1.
+// The longest character in bytes that what is typed after it may still join
+// (a letter with dozens of marks); past it, typing starts a new character,
+// so that a paste of a thousand marks costs each mark the same.
+constexpr std::size_t kLongestJoin = 128;
+
+// A printable character typed without Ctrl, Alt or Meta.
 bool IsTyped(const KeyEvent& ev) {
-  const char32_t c = ev.ch;
-  return ev.key == KeyRune && (ev.mod & (ModCtrl | ModAlt | ModMeta)) == 0 && c >= 0x20 &&
-         !(c >= 0x7F && c < 0xA0) && unicode::IsValidScalar(c);
+  return ev.key == KeyRune && (ev.mod & (ModCtrl | ModAlt | ModMeta)) == 0 &&
+         unicode::IsPrintable(ev.ch);
 }
 
 bool IsSpace(std::string_view cluster) {
@@ -108,12 +111,15 @@ void TextInput::changed() {
 // Replaces the characters from..to with `bytes` and puts the cursor after
 // them. The character boundaries before `from` stand, except the last one
 // before it: what is inserted may join that character (a combining mark), so
-// the text is segmented again from there. At the end of the text that is a
-// character or two, whatever the length.
+// the text is segmented again from there (unless that character is already
+// kLongestJoin long). At the end of the text that is a character or two,
+// whatever the length.
 void TextInput::replaceBytes(std::int64_t from, std::int64_t to, std::string_view bytes) {
   const std::size_t start = bounds[static_cast<std::size_t>(from)];
   value.replace(start, bounds[static_cast<std::size_t>(to)] - start, bytes);
-  const std::int64_t redo = std::max<std::int64_t>(from - 1, 0);
+  const bool joinable =
+      from > 0 && start - bounds[static_cast<std::size_t>(from) - 1] < kLongestJoin;
+  const std::int64_t redo = joinable ? from - 1 : from;
   bounds.resize(static_cast<std::size_t>(redo) + 1);
   for (std::size_t pos = bounds.back(); pos < value.size();) {
     pos = unicode::NextClusterEnd(value, pos);

@@ -33,7 +33,9 @@ namespace widgets {
 /// the character before and under it; Ctrl-K deletes to the end, Ctrl-U to
 /// the start, Ctrl-W the word before it; Enter calls the submit callback.
 /// Typing at the end costs the same at any length, so that a paste, which
-/// arrives as keys, stays linear in its size.
+/// arrives as keys, stays linear in its size; for that, a character already
+/// 128 bytes long (a letter with dozens of marks) takes no more marks, and
+/// the next one typed starts a character of its own.
 class WIDGETS_API TextInput : public WidgetBase {
  public:
   /// Called with the field's text.
