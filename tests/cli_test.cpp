@@ -561,9 +561,10 @@ TEST(Cli, DrawsBoxLogAndPrompt) {
   Press(*c, {kLeft, kLeft});
   c->Draw(s.screen);
   // The box is one row taller than h: the bottom border is on row y + h.
-  EXPECT_EQ(s.Rows(13, 8),
-            (Lines{"┌──────────┐ ", "│          │ ", "│l1        │ ", "│l2        │ ",
-                   "│l3        │ ", "│> abc     │ ", "└──────────┘ ", "             "}));
+  EXPECT_THAT(s.screen, testing::ShowsRows(
+                            kX, kY,
+                            {"┌──────────┐ ", "│          │ ", "│l1        │ ", "│l2        │ ",
+                             "│l3        │ ", "│> abc     │ ", "└──────────┘ ", "             "}));
   EXPECT_EQ(s.Styled(12, 7)[5], "│> a{r}b{}c     │");
 }
 
@@ -577,8 +578,9 @@ TEST(Cli, ScrolledViewShowsOlderLines) {
   c->HandleResize(NewSizeEvent(12, 6));
   ASSERT_EQ(c->LogPosition(), 1);
   c->Draw(s.screen);
-  EXPECT_EQ(s.Rows(12, 5), (Lines{"┌──────────┐", "│          │", "│          │", "│l1        │",
-                                  "│l2        │"}));
+  EXPECT_THAT(s.screen, testing::ShowsRows(kX, kY,
+                                           {"┌──────────┐", "│          │", "│          │",
+                                            "│l1        │", "│l2        │"}));
 }
 
 TEST(Cli, ScrolledPastTheLogShowsNoLines) {
@@ -590,7 +592,8 @@ TEST(Cli, ScrolledPastTheLogShowsNoLines) {
   for (int i = 0; i < 18; ++i) c->Log("new %d", i);
   c->HandleResize(NewSizeEvent(10, 5));
   c->Draw(s.screen);
-  EXPECT_EQ(s.Rows(10, 4), (Lines{"┌────────┐", "│        │", "│        │", "│        │"}));
+  EXPECT_THAT(s.screen,
+              testing::ShowsRows(kX, kY, {"┌────────┐", "│        │", "│        │", "│        │"}));
   c->Log("new 18");
   c->Draw(s.screen);
   EXPECT_EQ(s.Rows(10, 4)[3], "│new 0   │");
@@ -641,7 +644,8 @@ TEST(Cli, InactiveBoxIsDim) {
   auto c = Placed(6, 3, false);
   c->Log("x");
   c->Draw(s.screen);
-  EXPECT_EQ(s.Styled(6, 4), (Lines{"{d}┌────┐", "{d}│x   │", "{d}│>   │", "{d}└────┘"}));
+  EXPECT_THAT(s.screen, testing::ShowsStyledRows(
+                            kX, kY, 6, {"{d}┌────┐", "{d}│x   │", "{d}│>   │", "{d}└────┘"}));
 }
 
 TEST(Cli, ActiveKeepsADimInItsOwnStyle) {
@@ -659,7 +663,9 @@ TEST(Cli, TitledBox) {
   c->SetTitle("Log");
   EXPECT_EQ(c->Title(), "Log");
   c->Draw(s.screen);
-  EXPECT_EQ(s.Rows(12, 4), (Lines{"┌Log───────┐", "│          │", "│>         │", "└──────────┘"}));
+  EXPECT_THAT(
+      s.screen,
+      testing::ShowsRows(kX, kY, {"┌Log───────┐", "│          │", "│>         │", "└──────────┘"}));
 }
 
 TEST(Cli, InvisibleDrawsNothing) {
@@ -756,7 +762,8 @@ TEST(Cli, LogWrapsAndCutsByColumns) {
   c->Log("ééééé");
   EXPECT_EQ(c->LogLines().ToVector(), (Lines{"café", "au", "lait", "ééééé"}));
   c->Draw(s.screen);
-  EXPECT_EQ(s.Rows(6, 5), (Lines{"┌────┐", "│au  │", "│lait│", "│éééé│", "│>   │"}));
+  EXPECT_THAT(s.screen,
+              testing::ShowsRows(kX, kY, {"┌────┐", "│au  │", "│lait│", "│éééé│", "│>   │"}));
 }
 
 }  // namespace

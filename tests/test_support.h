@@ -27,6 +27,11 @@ inline void PrintTo(const CellStyle& s, std::ostream* os) {
   *os << "{fg " << s.fg << ", bg " << s.bg << ", attrs " << s.attrs << "}";
 }
 inline void PrintTo(const Coord& c, std::ostream* os) { *os << "(" << c.X << ", " << c.Y << ")"; }
+// A screen by its size: the region matchers show its rows themselves.
+inline void PrintTo(const MemoryScreen& s, std::ostream* os) {
+  const auto [w, h] = s.Dimensions();
+  *os << "a " << w << "x" << h << " MemoryScreen";
+}
 
 }  // namespace widgets
 
