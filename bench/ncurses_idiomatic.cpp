@@ -231,7 +231,7 @@ int main() {
       Key(m, *s, "Up", -1);
     } else if (key == KEY_RESIZE) {
       s.reset();
-      erase();
+      clear();  // repainted in full, as after any size change
       wnoutrefresh(stdscr);
       s = std::make_unique<Screen>(m, COLS, LINES);
       doupdate();
