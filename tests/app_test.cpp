@@ -14,6 +14,7 @@
 
 #include "tests/fake_widget.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/wdgt_top_menu_layout.h"
 
 namespace widgets {
 namespace {
@@ -82,6 +83,25 @@ TEST(AppLoop, AQueuedBurstOfKeysCostsOneFrame) {
   EXPECT_EQ(f.root.keysSeen.size(), 100u);
   EXPECT_EQ(f.root.draws, 2);
   EXPECT_EQ(f.screen->PendingEvents(), 0u);
+}
+
+// The menu bar sets its entries' focus as it draws; a burst with no frame
+// between its keys must still reach the entry a frame would have focused.
+TEST(AppLoop, KeysOfABurstActAsWithAFrameAfterEach) {
+  Fixture f;
+  auto top = NewTopMenuLayout("top", StyleDefault);
+  int exits = 0;
+  Menu& bar = top->Menu();
+  auto exitItem = bar.CreateMenuItem("Exit", [&] { return ++exits > 0; });
+  top->AddMenuItems(
+      MakeMenuItems(bar.CreateMenuItem("File", {}, MakeMenuItems(std::move(exitItem)))));
+  top->SetActive(true);
+  f.app->SetRoot(*top);
+  f.app->Step();
+  f.screen->PostKey(KeyEsc);  // the bar takes the keyboard, File open, Exit under the cursor
+  f.screen->PostKey(KeyEnter);
+  f.app->Step();
+  EXPECT_EQ(exits, 1);
 }
 
 TEST(AppLoop, ABurstOfResizesResizesTheRootAndRepaintsOnce) {

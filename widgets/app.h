@@ -139,6 +139,7 @@ class WIDGETS_API App {
   void fire(std::uint64_t id, TimePoint now);
   TimerId schedule(TimePoint start, TimePoint due, std::chrono::milliseconds period, Task task);
   void drawFrame();
+  void drawGrid();
   void giveBack();
 
   std::unique_ptr<TermScreen> surface_;
