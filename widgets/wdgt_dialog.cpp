@@ -15,15 +15,9 @@ std::int64_t ButtonWidth(const Button& b) { return unicode::TextWidth(b.Label())
 
 }  // namespace
 
-Dialog::~Dialog() {
-  if (child != nullptr) Release(*child);
-}
+Dialog::~Dialog() { ReplaceChild(child, nullptr); }
 
-void Dialog::SetWidget(Widget* wd) {
-  if (wd == child || (wd != nullptr && !Adopt(*wd))) return;
-  if (child != nullptr) Release(*child);
-  child = wd;
-}
+void Dialog::SetWidget(Widget* wd) { ReplaceChild(child, wd); }
 
 void Dialog::ForgetChild(const Widget& gone) {
   if (&gone == child) child = nullptr;

@@ -14,15 +14,9 @@ void TopMenuLayout::Init(std::string_view newId, CellStyle newStyle) {
   menu->SetTabbable(false);
 }
 
-TopMenuLayout::~TopMenuLayout() {
-  if (widget != nullptr) Release(*widget);
-}
+TopMenuLayout::~TopMenuLayout() { ReplaceChild(widget, nullptr); }
 
-void TopMenuLayout::SetWidget(Widget* wd) {
-  if (wd == widget || (wd != nullptr && !Adopt(*wd))) return;
-  if (widget != nullptr) Release(*widget);
-  widget = wd;
-}
+void TopMenuLayout::SetWidget(Widget* wd) { ReplaceChild(widget, wd); }
 
 void TopMenuLayout::ForgetChild(const Widget& child) {
   if (&child == widget) widget = nullptr;

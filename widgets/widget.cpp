@@ -22,6 +22,14 @@ void Widget::Release(Widget& child) {
   if (child.container == this) child.container = nullptr;
 }
 
+bool Widget::ReplaceChild(Widget*& slot, Widget* child) {
+  if (child == slot) return true;
+  if (child != nullptr && !Adopt(*child)) return false;
+  if (slot != nullptr) Release(*slot);
+  slot = child;
+  return true;
+}
+
 void Widget::ForgetChild(const Widget&) {}
 
 }  // namespace widgets

@@ -109,6 +109,10 @@ class WIDGETS_API Widget {
   bool Adopt(Widget& child);
   /// For containers: records that this widget no longer holds `child`.
   void Release(Widget& child);
+  /// For containers of one child kept in `slot`: makes `child` (null for
+  /// none) the one held there, letting the old one go. False, with nothing
+  /// changed, when Adopt refuses `child`.
+  bool ReplaceChild(Widget*& slot, Widget* child);
   /// Called on the container while a child it holds is being destroyed: it
   /// drops the child from its own records (and may call Release).
   virtual void ForgetChild(const Widget& child);
