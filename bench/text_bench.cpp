@@ -37,9 +37,10 @@ void RunTextFrames(benchmark::State& state, std::string_view unit, std::int64_t 
 }
 
 void BM_TextFrameAscii(benchmark::State& state) { RunTextFrames(state, "abcdefghij", 10); }
-void BM_TextFrameCjk(benchmark::State& state) { RunTextFrames(state, "日本語の文字", 12); }
+void BM_TextFrameCjk(benchmark::State& state) { RunTextFrames(state, "日本語の文", 10); }
 void BM_TextFrameCombining(benchmark::State& state) {
-  RunTextFrames(state, "e\u0301a\u0300o\u0302", 3);
+  RunTextFrames(state, "e\u0301a\u0300o\u0302u\u0308i\u0301e\u0301a\u0300o\u0302u\u0308i\u0301",
+                10);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

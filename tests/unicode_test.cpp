@@ -150,6 +150,19 @@ TEST(ClusterTest, BreaksAndWidths) {
     int sum = 0;
     for (int w : c.widths) sum += w;
     EXPECT_EQ(TextWidth(c.text), sum) << c.name;
+    // The reader gives the same clusters, with their first characters.
+    std::vector<std::string> read;
+    std::vector<int> readWidths;
+    for (ClusterReader reader(c.text); !reader.AtEnd();) {
+      const std::size_t start = reader.Position();
+      const Cluster got = reader.Next();
+      read.push_back(c.text.substr(start, got.end - start));
+      readWidths.push_back(got.width);
+      EXPECT_EQ(got.first, DecodeUtf8(c.text, start).cp) << c.name;
+      EXPECT_EQ(got.end, NextCluster(c.text, start).end) << c.name;
+    }
+    EXPECT_EQ(read, c.clusters) << c.name;
+    EXPECT_EQ(readWidths, c.widths) << c.name;
     // Stepping back finds the same boundaries.
     std::vector<std::string> back;
     for (std::size_t pos = c.text.size(); pos > 0;) {

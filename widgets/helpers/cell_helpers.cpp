@@ -21,12 +21,10 @@ std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text, Cel
   const auto [width, height] = screen.Dimensions();
   const bool onGrid = y >= 0 && y < height;
   std::int64_t col = x;
-  for (std::size_t pos = 0; pos < text.size() && col < width;) {
-    const std::size_t end = unicode::NextClusterEnd(text, pos);
-    const std::string_view cluster = text.substr(pos, end - pos);
-    pos = end;
-    if (onGrid && col >= 0) screen.WriteCell(col, y, unicode::DecodeUtf8(cluster, 0).cp, style);
-    col += unicode::ClusterWidth(cluster);
+  for (unicode::ClusterReader reader(text); !reader.AtEnd() && col < width;) {
+    const unicode::Cluster c = reader.Next();
+    if (onGrid && col >= 0) screen.WriteCell(col, y, c.first, style);
+    col += c.width;
   }
   return col;
 }

@@ -19,12 +19,11 @@ struct Span {
 
 Span ClustersWithin(std::string_view txt, std::size_t pos, std::int64_t width) {
   std::int64_t columns = 0;
-  while (pos < txt.size()) {
-    const std::size_t end = unicode::NextClusterEnd(txt, pos);
-    const int cw = unicode::ClusterWidth(txt.substr(pos, end - pos));
-    if (columns + cw > width) break;
-    columns += cw;
-    pos = end;
+  for (unicode::ClusterReader reader(txt, pos); !reader.AtEnd();) {
+    const unicode::Cluster c = reader.Next();
+    if (columns + c.width > width) break;
+    columns += c.width;
+    pos = c.end;
   }
   return {pos, columns};
 }
@@ -34,13 +33,10 @@ Span ClustersWithin(std::string_view txt, std::size_t pos, std::int64_t width) {
 // is left out and its visible half shown as a space.
 std::string CutCentred(std::string_view txt, std::int64_t textWidth, std::int64_t width) {
   const std::int64_t front = (textWidth - width) / 2;
-  std::size_t pos = 0;
+  unicode::ClusterReader reader(txt);
   std::int64_t skipped = 0;
-  while (skipped < front) {
-    const std::size_t end = unicode::NextClusterEnd(txt, pos);
-    skipped += unicode::ClusterWidth(txt.substr(pos, end - pos));
-    pos = end;
-  }
+  while (skipped < front) skipped += reader.Next().width;
+  const std::size_t pos = reader.Position();
   std::string out(static_cast<std::size_t>(skipped - front), ' ');
   const std::int64_t room = width - static_cast<std::int64_t>(out.size());
   const Span kept = ClustersWithin(txt, pos, room);
@@ -167,21 +163,21 @@ bool FitsAsIs(std::string_view txt, std::int64_t w) {
 std::string WrapText(std::string_view txt, std::int64_t w) {
   if (FitsAsIs(txt, w)) return std::string(txt);
   Wrapper wrap(txt.size(), w);
-  for (std::size_t pos = 0; pos < txt.size();) {
-    const std::size_t end = unicode::NextClusterEnd(txt, pos);
-    const std::string_view cluster = txt.substr(pos, end - pos);
+  for (unicode::ClusterReader reader(txt); !reader.AtEnd();) {
+    const std::size_t pos = reader.Position();
+    const unicode::Cluster c = reader.Next();
+    const std::string_view cluster = txt.substr(pos, c.end - pos);
     const unicode::Decoded first = unicode::DecodeUtf8(txt, pos);
-    pos = end;
     const bool single = first.length == cluster.size();
     if (single && first.cp == U'\n') {
       wrap.LineFeed();
     } else if (single && IsWrapSpace(first.cp)) {
-      wrap.Space(cluster, unicode::ClusterWidth(cluster));
+      wrap.Space(cluster, c.width);
     } else if (!first.valid) {
       // An invalid byte stands for U+FFFD, so it is written as that character.
       wrap.WordChar("\uFFFD", 1);
     } else {
-      wrap.WordChar(cluster, unicode::ClusterWidth(cluster));
+      wrap.WordChar(cluster, c.width);
     }
   }
   return wrap.Finish();

@@ -12,31 +12,67 @@ bool IsAsciiByte(char b) { return static_cast<unsigned char>(b) < 0x80; }
 
 bool IsRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
-// U+FE0F, the selector that asks for an emoji's picture.
-constexpr std::string_view kEmojiPresentation = "\xEF\xB8\x8F";
+// The selector that asks for an emoji's picture.
+constexpr char32_t kEmojiPresentation = U'\uFE0F';
 
 }  // namespace
 
-std::size_t NextClusterEnd(std::string_view s, std::size_t pos) {
-  if (pos >= s.size()) return s.size();
-  // Two ASCII characters never join (CR LF stays two, see above), and an
-  // ASCII character is never a mark that joins what stands before it.
-  if (IsAsciiByte(s[pos]) && (pos + 1 == s.size() || IsAsciiByte(s[pos + 1]))) return pos + 1;
-  const Decoded first = DecodeUtf8(s, pos);
-  if (!first.valid) return pos + 1;
-  utf8proc_int32_t state = 0;
-  auto prev = static_cast<utf8proc_int32_t>(first.cp);
-  std::size_t end = pos + first.length;
-  while (end < s.size()) {
-    const Decoded next = DecodeUtf8(s, end);
-    if (!next.valid) break;
-    const auto cp = static_cast<utf8proc_int32_t>(next.cp);
-    if (utf8proc_grapheme_break_stateful(prev, cp, &state)) break;
-    prev = cp;
-    end += next.length;
+// Two ASCII characters never join (CR LF stays two, see NextClusterEnd), and
+// an ASCII character is never a mark that joins what stands before it: Next
+// takes those itself.
+Cluster ClusterReader::nextBeyondAscii() {
+  if (pos_ >= s_.size()) return {s_.size(), 0, 0};
+  // Decodes the character at `at` and looks its classes up.
+  const auto read = [this](std::size_t at, Char& c) {
+    c.decoded = DecodeUtf8(s_, at);
+    if (!c.decoded.valid) return false;
+    const utf8proc_property_t* props =
+        utf8proc_get_property(static_cast<utf8proc_int32_t>(c.decoded.cp));
+    c.boundClass = props->boundclass;
+    c.width = props->charwidth >= 2 ? 2 : 1;
+    return true;
+  };
+  Char first = peek_;
+  if (!peeked_) {
+    if (!read(pos_, first)) return {++pos_, kReplacementChar, 1};
   }
-  return end;
+  peeked_ = false;
+  int width = first.width;
+  utf8proc_int32_t state = 0;
+  Char prev = first;
+  std::size_t end = pos_ + first.decoded.length;
+  while (end < s_.size()) {
+    Char next;
+    if (!read(end, next)) break;
+    // Two characters of no special class never join: most text between two
+    // clusters (CJK among them) takes this short way.
+    const bool breaks =
+        (prev.boundClass == UTF8PROC_BOUNDCLASS_OTHER &&
+         next.boundClass == UTF8PROC_BOUNDCLASS_OTHER) ||
+        utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev.decoded.cp),
+                                         static_cast<utf8proc_int32_t>(next.decoded.cp), &state);
+    if (breaks) {
+      // The next cluster starts with it: decoded once, not twice.
+      peek_ = next;
+      peeked_ = true;
+      break;
+    }
+    // An emoji presentation selector, or the second half of a flag, makes
+    // the cluster a wide picture.
+    if (next.decoded.cp == kEmojiPresentation ||
+        (IsRegionalIndicator(first.decoded.cp) && IsRegionalIndicator(next.decoded.cp))) {
+      width = 2;
+    }
+    prev = next;
+    end += next.decoded.length;
+  }
+  pos_ = end;
+  return {end, first.decoded.cp, width};
 }
+
+Cluster NextCluster(std::string_view s, std::size_t pos) { return ClusterReader(s, pos).Next(); }
+
+std::size_t NextClusterEnd(std::string_view s, std::size_t pos) { return NextCluster(s, pos).end; }
 
 std::size_t PrevClusterStart(std::string_view s, std::size_t pos) {
   pos = std::min(pos, s.size());
@@ -66,29 +102,12 @@ bool IsPrintable(char32_t c) {
   }
 }
 
-int ClusterWidth(std::string_view cluster) {
-  if (cluster.empty()) return 0;
-  if (IsAsciiByte(cluster[0])) return 1;
-  const Decoded first = DecodeUtf8(cluster, 0);
-  if (!first.valid) return 1;
-  if (utf8proc_charwidth(static_cast<utf8proc_int32_t>(first.cp)) >= 2) return 2;
-  const std::string_view rest = cluster.substr(first.length);
-  if (rest.find(kEmojiPresentation) != std::string_view::npos) return 2;
-  if (IsRegionalIndicator(first.cp) && !rest.empty() &&
-      IsRegionalIndicator(DecodeUtf8(rest, 0).cp)) {
-    return 2;
-  }
-  return 1;
-}
+int ClusterWidth(std::string_view cluster) { return NextCluster(cluster, 0).width; }
 
 std::int64_t TextWidth(std::string_view s) {
   if (IsAscii(s)) return static_cast<std::int64_t>(s.size());
   std::int64_t width = 0;
-  for (std::size_t pos = 0; pos < s.size();) {
-    const std::size_t end = NextClusterEnd(s, pos);
-    width += ClusterWidth(s.substr(pos, end - pos));
-    pos = end;
-  }
+  for (ClusterReader reader(s); !reader.AtEnd();) width += reader.Next().width;
   return width;
 }
 

@@ -14,6 +14,56 @@
 
 namespace widgets::unicode {
 
+/// One grapheme cluster as a terminal shows it.
+struct Cluster {
+  std::size_t end;  ///< The byte after it.
+  char32_t first;   ///< Its first character (U+FFFD for an invalid byte).
+  int width;        ///< Its columns, as ClusterWidth gives them.
+};
+
+/// The grapheme cluster that starts at byte `pos` of `s`, with what drawing
+/// needs of it, in one pass: NextClusterEnd, its first character and
+/// ClusterWidth. For `pos` >= size: {size, 0, 0}.
+WIDGETS_API Cluster NextCluster(std::string_view s, std::size_t pos);
+
+/// Reads the grapheme clusters of a text one after another, as NextCluster
+/// gives them, decoding each character once (NextCluster looks at the
+/// character after a cluster to find its end; the reader keeps it).
+class WIDGETS_API ClusterReader {
+ public:
+  /// Reads `s` from byte `pos`, which must begin a cluster.
+  explicit ClusterReader(std::string_view s, std::size_t pos = 0) : s_(s), pos_(pos) {}
+  /// The next cluster; {size, 0, 0} at the end. Inline for ASCII, which
+  /// most text is: a byte followed by another ASCII one (or the end) is a
+  /// cluster of one column by itself.
+  Cluster Next() {
+    if (pos_ < s_.size() && IsAsciiAt(pos_) && (pos_ + 1 == s_.size() || IsAsciiAt(pos_ + 1))) {
+      peeked_ = false;
+      ++pos_;
+      return {pos_, static_cast<unsigned char>(s_[pos_ - 1]), 1};
+    }
+    return nextBeyondAscii();
+  }
+  /// The byte where the next cluster starts.
+  std::size_t Position() const { return pos_; }
+  /// Whether every cluster has been read.
+  bool AtEnd() const { return pos_ >= s_.size(); }
+
+ private:
+  bool IsAsciiAt(std::size_t i) const { return static_cast<unsigned char>(s_[i]) < 0x80; }
+  Cluster nextBeyondAscii();
+
+  struct Char {
+    Decoded decoded{};
+    int boundClass = 0;  // utf8proc's grapheme boundary class
+    int width = 1;
+  };
+  std::string_view s_;
+  std::size_t pos_;
+  Char peek_;  // the character at pos_ when peeked_
+  bool peeked_ = false;
+};
+
 /// The end of the grapheme cluster that starts at byte `pos` of `s`: a base
 /// character with its combining marks, a flag, an emoji sequence. The breaks
 /// are Unicode's (from utf8proc), except that a carriage return and a line

@@ -22,12 +22,60 @@ struct WIDGETS_API Decoded {
   bool valid;          ///< Whether the bytes were well-formed UTF-8.
 };
 
+namespace detail {
+
+struct Lead {
+  std::size_t length;    // 0: no lead byte
+  unsigned char lo, hi;  // the range of the first continuation byte
+};
+
+// The lead byte fixes the length and the range of the first continuation
+// byte, which rules out overlong forms, surrogates and values past U+10FFFF.
+constexpr Lead LeadOfByte(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
+  if (b == 0xE0) return {3, 0xA0, 0xBF};
+  if (b == 0xED) return {3, 0x80, 0x9F};
+  if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
+  if (b == 0xF0) return {4, 0x90, 0xBF};
+  if (b == 0xF4) return {4, 0x80, 0x8F};
+  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
+  return {0, 0, 0};
+}
+
+// LeadOfByte for every byte, so that decoding looks a lead up at once.
+struct LeadTable {
+  Lead leads[256];
+  constexpr LeadTable() : leads() {
+    for (int b = 0; b < 256; ++b) leads[b] = LeadOfByte(static_cast<unsigned char>(b));
+  }
+};
+inline constexpr LeadTable kLeads;
+
+constexpr const Lead& LeadOf(unsigned char b) { return kLeads.leads[b]; }
+
+}  // namespace detail
+
 /// Decodes the character that starts at byte `pos` of `s` (`pos` < size).
 /// Only well-formed sequences are characters: a byte that does not begin one
 /// (a stray continuation, an overlong form, a surrogate, a value past
 /// U+10FFFF, a sequence cut by the end) gives {U+FFFD, 1, false}, so decoding
-/// goes on at the next byte. Never reads past the end of `s`.
-WIDGETS_API Decoded DecodeUtf8(std::string_view s, std::size_t pos);
+/// goes on at the next byte. Never reads past the end of `s`. Inline: text
+/// drawing decodes every character of every frame.
+[[gnu::always_inline]] inline Decoded DecodeUtf8(std::string_view s, std::size_t pos) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + pos;
+  if (p[0] < 0x80) return {p[0], 1, true};
+  const Decoded bad{kReplacementChar, 1, false};
+  const detail::Lead& lead = detail::LeadOf(p[0]);
+  if (lead.length == 0 || s.size() - pos < lead.length) return bad;
+  if (p[1] < lead.lo || p[1] > lead.hi) return bad;
+  auto cp = static_cast<char32_t>(p[0] & (0x7F >> lead.length));
+  cp = (cp << 6) | (p[1] & 0x3Fu);
+  for (std::size_t k = 2; k < lead.length; ++k) {
+    if ((p[k] & 0xC0) != 0x80) return bad;
+    cp = (cp << 6) | (p[k] & 0x3Fu);
+  }
+  return {cp, lead.length, true};
+}
 
 /// Whether the bytes from `pos` to the end of `s` are the start of a
 /// well-formed sequence that more bytes could complete (for readers that get
