@@ -22,15 +22,18 @@ struct WIDGETS_API Decoded {
   bool valid;          ///< Whether the bytes were well-formed UTF-8.
 };
 
+/// The decoder's tables; not for users.
 namespace detail {
 
+/// What a lead byte says of its sequence.
 struct Lead {
-  std::size_t length;    // 0: no lead byte
-  unsigned char lo, hi;  // the range of the first continuation byte
+  std::size_t length;  ///< The sequence's bytes; 0 for no lead byte.
+  unsigned char lo;    ///< The lowest first continuation byte.
+  unsigned char hi;    ///< The highest first continuation byte.
 };
 
-// The lead byte fixes the length and the range of the first continuation
-// byte, which rules out overlong forms, surrogates and values past U+10FFFF.
+/// The lead byte fixes the length and the range of the first continuation
+/// byte, which rules out overlong forms, surrogates and values past U+10FFFF.
 constexpr Lead LeadOfByte(unsigned char b) {
   if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
   if (b == 0xE0) return {3, 0xA0, 0xBF};
@@ -42,15 +45,17 @@ constexpr Lead LeadOfByte(unsigned char b) {
   return {0, 0, 0};
 }
 
-// LeadOfByte for every byte, so that decoding looks a lead up at once.
+/// LeadOfByte for every byte, so that decoding looks a lead up at once.
 struct LeadTable {
-  Lead leads[256];
+  Lead leads[256];  ///< By byte value.
   constexpr LeadTable() : leads() {
     for (int b = 0; b < 256; ++b) leads[b] = LeadOfByte(static_cast<unsigned char>(b));
   }
 };
+/// The table, built at compile time.
 inline constexpr LeadTable kLeads;
 
+/// LeadOfByte(b), from the table.
 constexpr const Lead& LeadOf(unsigned char b) { return kLeads.leads[b]; }
 
 }  // namespace detail
