@@ -129,9 +129,17 @@ std::pair<std::int64_t, std::int64_t> List::rowsOnGrid(std::int64_t gridRows) co
 
 // The first row in view moves only as far as the cursor needs, and never so
 // far that rows below the last item stay empty while items above are hidden.
+void List::keepCursorInView(std::int64_t rows) {
+  if (cursor < topItem) topItem = cursor;
+  if (cursor >= topItem + rows) topItem = cursor - rows + 1;
+  topItem = std::clamp<std::int64_t>(topItem, 0, std::max<std::int64_t>(count() - rows, 0));
+}
+
 // A box needs two cells each way; a boxed list smaller than that shows nothing.
 void List::drawScrolled(TermScreen& screen) {
   const std::int64_t inset = border.empty() ? 0 : 1;
+  const std::int64_t rows = std::max<std::int64_t>(h - 2 * inset, 0);
+  keepCursorInView(rows);
   if (w <= inset || h <= inset) return;
   const CellStyle listStyle = active ? style : style.Dim(true);
   if (inset > 0) {
@@ -143,11 +151,6 @@ void List::drawScrolled(TermScreen& screen) {
       helpers::TitledBorderFilled(x, y, right, bottom, title, border, listStyle, screen);
     }
   }
-  const std::int64_t rows = h - 2 * inset;
-  if (rows <= 0) return;
-  if (cursor < topItem) topItem = cursor;
-  if (cursor >= topItem + rows) topItem = cursor - rows + 1;
-  topItem = std::clamp<std::int64_t>(topItem, 0, std::max<std::int64_t>(count() - rows, 0));
   const std::int64_t end = std::min(topItem + rows, count());
   for (std::int64_t i = topItem; i < end; ++i) {
     const std::string_view text =

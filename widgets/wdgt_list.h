@@ -118,6 +118,7 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   bool selectItem();
   bool moveCursorTo(std::int64_t index);
   CellStyle itemStyle(std::int64_t index, CellStyle listStyle) const;
+  void keepCursorInView(std::int64_t rows);
   void drawScrolled(TermScreen& screen);
   std::int64_t count() const { return static_cast<std::int64_t>(list.size()); }
   bool isItem(std::int64_t i) const { return i >= 0 && i < count(); }
