@@ -1,6 +1,7 @@
 """End-to-end tests of the demo under faults of the process.
 
-Signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT), a real crash,
+Signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, and one of each
+other group of ending signals), a real crash,
 a stack overflow and an abort inside a key handler, and a signal in the
 middle of a flood of keys: each runs the demo in tmux and checks that the terminal is given back
 (main screen with what was on it, the terminal modes of before, the cursor
@@ -69,6 +70,17 @@ class SignalTest(GivenBack, unittest.TestCase):
                 s = self.start(DEMO)
                 s.send_keys("Tab")  # in use: the focus has moved, the log has grown
                 s.wait_for(r"LL: Setting Active: btn-ll")
+                s.signal(sig)
+                self.assertGivenBack(s, 128 + sig)
+                s.close()
+
+    def test_one_signal_of_each_other_ending_group_gives_the_terminal_back(self):
+        # A broken pipe, the user signals, the timers, the resource limits,
+        # the other crash signals, the real-time signals.
+        for sig in (signal.SIGPIPE, signal.SIGUSR1, signal.SIGALRM, signal.SIGXCPU, signal.SIGBUS,
+                    signal.SIGTRAP, signal.SIGSYS, signal.SIGRTMIN):
+            with self.subTest(signal=int(sig)):
+                s = self.start(DEMO)
                 s.signal(sig)
                 self.assertGivenBack(s, 128 + sig)
                 s.close()

@@ -10,6 +10,12 @@ When the demo waits: its wait for the rest of a cut key is the only one with
 a timeout, so /proc/<pid>/syscall (poll with a timeout of at most the escape
 delay) tells the test the moment the demo waits for it.
 
+Stop and resume: SIGTSTP gives the terminal back and stops the demo; after a
+resize while it is stopped, SIGCONT makes it take the terminal again (the
+alternate screen, keypad mode, the cursor hidden), draw at the new size and
+answer arrow keys. SIGSTOP, which no handler sees, is taken back from the same
+way.
+
 Pastes: bracketed paste is on while the demo runs and off when it ends (also
 by a signal), and 256 KB pasted into the console's prompt arrive whole, in
 order, the paste markers swallowed.
@@ -135,6 +141,62 @@ class BurstTest(unittest.TestCase):
         self.assertEqual(s.lines()[0], "Widget Example", "the menu opened")
         s.send_keys("C-c")
         self.assertEqual(s.wait_exit(), 0)
+
+
+def stopped(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0] == "T"
+
+
+JOB_SHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_shell.py")
+
+
+def child_of(pid):
+    with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+        children = f.read().split()
+    return int(children[0]) if children else None
+
+
+@unittest.skipUnless(DEMO and tmux_available(), "needs the demo (DEMO=...) and tmux")
+class StopResumeTest(unittest.TestCase):
+    def stop_resize_continue(self, stop_signal):
+        # Under a job-control shell, as a user runs it: stops are not discarded.
+        s = TmuxSession([sys.executable, JOB_SHELL, DEMO], width=80, height=24,
+                        term="xterm-256color", banner=["shell screen"])
+        s.start()
+        self.addCleanup(s.close)
+        s.wait_for(r"LL: Setting Active: btn-cancel")
+        shell = s.program_pid()
+        pid = child_of(shell)
+        os.kill(pid, stop_signal)
+        self.assertTrue(wait_until(lambda: stopped(pid)), "the demo did not stop")
+        if stop_signal == signal.SIGTSTP:
+            self.assertEqual(s.display("#{alternate_on}"), "0", "still on the alternate screen")
+            self.assertEqual(s.display("#{cursor_flag}"), "1", "cursor left hidden")
+            self.assertEqual(s.display("#{keypad_cursor_flag}"), "0", "keypad mode left on")
+            self.assertIn("shell screen", s.capture())
+        s.resize(100, 30)
+        os.kill(shell, signal.SIGUSR1)  # fg
+        # The console's box at the new size: 100 columns wide, its prompt on
+        # the last row.
+        s.wait_for(r"^┌" + "─" * 98 + "┐$")
+        s.wait_for(r"^│>")
+        self.assertEqual(len(s.lines()), 30 + 1)
+        self.assertEqual(s.display("#{alternate_on}"), "1")
+        self.assertEqual(s.display("#{keypad_cursor_flag}"), "1", "keypad mode not back on")
+        self.assertEqual(s.display("#{cursor_flag}"), "0", "cursor not hidden again")
+        self.assertEqual(list_cursor(s), 0)
+        s.send_keys("Down")
+        self.assertTrue(wait_until(lambda: list_cursor(s) == 1), "arrows do not work:\n"
+                        + s.capture())
+        s.send_keys("C-c")
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_sigtstp_gives_the_terminal_back_and_sigcont_takes_it_again(self):
+        self.stop_resize_continue(signal.SIGTSTP)
+
+    def test_sigcont_after_sigstop_takes_the_terminal_again(self):
+        self.stop_resize_continue(signal.SIGSTOP)
 
 
 def digest(text):

@@ -167,6 +167,8 @@ struct NcursesScreen::Impl {
   int wakeRead = -1, wakeWrite = -1;
   bool utf8 = true;
   std::string pasteOn, pasteOff;  // bracketed paste; empty when the terminal has none
+  std::string takeOver;           // what puts the terminal back in our modes after a stop
+  NcursesScreen* owner = nullptr;
 
   // Input.
   InputDecoder decoder;
@@ -206,6 +208,7 @@ struct NcursesScreen::Impl {
   void pollOnce(int timeoutMs);
   void readInput(bool hungUp);
   void resized();
+  void resumed();
   void resizeGrid(std::int64_t w, std::int64_t h);
   Event deadEvent(std::optional<TimePoint> deadline);
   void putRun(std::int64_t y, std::int64_t x, std::span<const Grid::Slot> slots);
@@ -304,6 +307,9 @@ std::optional<ScreenError> NcursesScreen::Impl::begin() {
   }
 
   std::tie(pasteOn, pasteOff) = BracketedPaste(termName);
+  takeOver.clear();
+  for (const char* cap : {"smcup", "smkx", "civis"}) takeOver += Unpadded(Capability(cap));
+  takeOver += pasteOn;
   std::string restore = pasteOff;
   for (const char* cap : {"sgr0", "op", "rmkx", "cnorm", "rmcup"})
     restore += Unpadded(Capability(cap));
@@ -446,10 +452,12 @@ void NcursesScreen::Impl::pollOnce(int timeoutMs) {
   if (r == 0) return;
   if (fds[0].revents != 0) readInput((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0);
   if (fds[1].revents != 0) {
+    bool resume = false;
     char buf[64];
-    while (read(wakeRead, buf, sizeof buf) > 0) {
-    }
-    if (dead == Dead::No) resized();
+    for (ssize_t n; (n = read(wakeRead, buf, sizeof buf)) > 0;)
+      resume = resume || std::string_view(buf, static_cast<std::size_t>(n)).find('c') !=
+                             std::string_view::npos;
+    if (dead == Dead::No) resume ? resumed() : resized();
   }
   if (fds[2].revents != 0) {
     ResetCounter(postFd);
@@ -487,6 +495,24 @@ void NcursesScreen::Impl::resized() {
   getmaxyx(stdscr, h, w);
   resizeGrid(std::max(w, 0), std::max(h, 0));
   queue.emplace_back(SizeEvent{Clock::now(), grid.Width(), grid.Height()});
+}
+
+// Continued after a stop, which gave the terminal back: take it again as
+// Begin did (the shell has put its own modes back), read the size, which may
+// have changed meanwhile, and repaint everything.
+void NcursesScreen::Impl::resumed() {
+  reset_prog_mode();
+  writeRaw(takeOver);
+  winsize ws{};
+  if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+      (ws.ws_col != grid.Width() || ws.ws_row != grid.Height())) {
+    resizeterm(ws.ws_row, ws.ws_col);
+    int h = 0, w = 0;
+    getmaxyx(stdscr, h, w);
+    resizeGrid(std::max(w, 0), std::max(h, 0));
+    queue.emplace_back(SizeEvent{Clock::now(), grid.Width(), grid.Height()});
+  }
+  owner->Resync();
 }
 
 // Every cell counts as changed afterwards: stdscr was cut and extended by
@@ -617,6 +643,7 @@ void NcursesScreen::Impl::putRun(std::int64_t y, std::int64_t x,
 
 NcursesScreen::NcursesScreen(std::string termName) : impl_(std::make_unique<Impl>()) {
   impl_->termName = std::move(termName);
+  impl_->owner = this;
   impl_->postFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 

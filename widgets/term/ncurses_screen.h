@@ -51,6 +51,11 @@ namespace widgets {
 /// SizeEvent with the size ncurses was resized to. Posted events come in
 /// posting order, each after the input read before it was noticed.
 ///
+/// Stop and resume: SIGTSTP gives the terminal back as End would and stops
+/// the program; on SIGCONT (also after SIGSTOP) the surface takes it again as
+/// Begin did (modes, keypad, alternate screen, cursor, bracketed paste), reads
+/// the size, queues a SizeEvent when it changed while stopped, and repaints.
+///
 /// A terminal that goes away under the program (hang-up, EOF, read error): the
 /// keys read before it come first, then NextEvent gives one OtherEvent. A
 /// program that calls NextEvent again gets SIGHUP raised, which with its

@@ -15,8 +15,19 @@ namespace widgets::detail {
 
 namespace {
 
-constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                               SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process, besides the real-time
+// ones (SIGRTMIN..SIGRTMAX, which glibc numbers at run time).
+constexpr std::array kEndingSignals = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGSEGV, SIGABRT,
+                                       SIGBUS,  SIGFPE,    SIGILL,  SIGPIPE, SIGUSR1, SIGUSR2,
+                                       SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTRAP,
+                                       SIGSYS,  SIGSTKFLT, SIGPWR,  SIGIO};
+
+// Calls `f(sig)` for every ending signal, the real-time ones included.
+template <typename F>
+void ForEachEndingSignal(F f) {
+  for (int sig : kEndingSignals) f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
 
 // Everything a handler may read. Written only with the signals blocked (or
 // before the handlers exist); `armed` tells the handlers whether to act.
@@ -28,10 +39,10 @@ struct RestoreState {
   termios modes{};
   std::array<char, 512> seq{};
   std::size_t seqLen = 0;
-  std::array<struct sigaction, kEndingSignals.size()> previous{};
-  std::array<bool, kEndingSignals.size()> installed{};
-  struct sigaction previousWinch {};
-  bool winchInstalled = false;
+  // By signal number: the action before ours, and whether ours is in.
+  std::array<struct sigaction, NSIG> previous{};
+  std::array<bool, NSIG> installed{};
+  struct sigaction stopAction {};  // ours for SIGTSTP, put back after each stop
   bool altStackInstalled = false;
 };
 
@@ -91,23 +102,73 @@ void OnEndingSignal(int sig) {
   errno = savedErrno;
 }
 
-void OnWinch(int) {
-  const int savedErrno = errno;
+// One byte to the wake-up descriptor: 'w' a size change, 'c' a resume. A full
+// pipe already holds a wake-up, so a failed write loses nothing.
+void Wake(char what) {
   const int fd = State().wakeFd;
-  // A full pipe already holds a wake-up, so a failed write loses nothing.
   if (fd >= 0) {
-    const ssize_t r = write(fd, "w", 1);
+    const ssize_t r = write(fd, &what, 1);
     static_cast<void>(r);
   }
+}
+
+void OnWinch(int) {
+  const int savedErrno = errno;
+  Wake('w');
+  errno = savedErrno;
+}
+
+void OnContinue(int) {
+  const int savedErrno = errno;
+  Wake('c');
+  errno = savedErrno;
+}
+
+// A stop (Ctrl-Z): the terminal is given back, then the process stops as the
+// signal's default action would; once it continues, the handler goes back in
+// and the surface is told to take the terminal again.
+void OnStop(int sig) {
+  const int savedErrno = errno;
+  RestoreState& s = State();
+  if (s.armed.load()) {
+    WriteAll(s.ttyFd, s.seq.data(), s.seqLen);
+    tcsetattr(s.ttyFd, TCSANOW, &s.modes);
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  // Blocked while this handler runs: raised, then let through, it stops the
+  // process here; the process goes on from here when it is continued.
+  raise(sig);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  pthread_sigmask(SIG_BLOCK, &only, nullptr);
+  sigaction(sig, &s.stopAction, nullptr);
+  Wake('c');
   errno = savedErrno;
 }
 
 sigset_t HandledSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int sig : kEndingSignals) sigaddset(&set, sig);
-  sigaddset(&set, SIGWINCH);
+  ForEachEndingSignal([&](int sig) { sigaddset(&set, sig); });
+  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, sig);
   return set;
+}
+
+// Installs `act` for `sig` when the signal has its default action, keeping
+// the action it replaces; `always` takes signals whose default is harmless
+// (SIGWINCH) whatever their action.
+void Install(RestoreState& s, int sig, const struct sigaction& act, bool always = false) {
+  s.installed[static_cast<std::size_t>(sig)] = false;
+  struct sigaction cur {};
+  if (sigaction(sig, nullptr, &cur) != 0) return;
+  if (!always && (cur.sa_handler != SIG_DFL || (cur.sa_flags & SA_SIGINFO) != 0)) return;
+  if (sigaction(sig, &act, &s.previous[static_cast<std::size_t>(sig)]) == 0)
+    s.installed[static_cast<std::size_t>(sig)] = true;
 }
 
 }  // namespace
@@ -144,19 +205,21 @@ bool ArmTerminalRestore(int ttyFd, const termios& modes, int wakeFd) {
     mine.ss_size = gAltStack.size();
     s.altStackInstalled = sigaltstack(&mine, nullptr) == 0;
   }
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    s.installed[i] = false;
-    struct sigaction cur {};
-    if (sigaction(kEndingSignals[i], nullptr, &cur) != 0) continue;
-    if (cur.sa_handler != SIG_DFL || (cur.sa_flags & SA_SIGINFO) != 0) continue;
-    if (sigaction(kEndingSignals[i], &act, &s.previous[i]) == 0) s.installed[i] = true;
-  }
+  ForEachEndingSignal([&](int sig) { Install(s, sig, act); });
 
   struct sigaction winch {};
   winch.sa_handler = OnWinch;
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
-  s.winchInstalled = sigaction(SIGWINCH, &winch, &s.previousWinch) == 0;
+  Install(s, SIGWINCH, winch, true);
+  struct sigaction cont = winch;
+  cont.sa_handler = OnContinue;
+  Install(s, SIGCONT, cont);
+  // While a stop gives the terminal back, the ending signals wait too.
+  s.stopAction = act;
+  s.stopAction.sa_handler = OnStop;
+  s.stopAction.sa_flags = SA_ONSTACK | SA_RESTART;
+  Install(s, SIGTSTP, s.stopAction);
 
   s.armed.store(true);
   return true;
@@ -173,12 +236,11 @@ void DisarmTerminalRestore() {
   RestoreState& s = State();
   if (!s.inUse.load()) return;
   s.armed.store(false);
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (s.installed[i]) sigaction(kEndingSignals[i], &s.previous[i], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    const auto i = static_cast<std::size_t>(sig);
+    if (s.installed[i]) sigaction(sig, &s.previous[i], nullptr);
     s.installed[i] = false;
   }
-  if (s.winchInstalled) sigaction(SIGWINCH, &s.previousWinch, nullptr);
-  s.winchInstalled = false;
   if (s.altStackInstalled) {
     stack_t off{};
     off.ss_flags = SS_DISABLE;
