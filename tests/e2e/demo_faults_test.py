@@ -19,9 +19,12 @@ DEMO and THROWING_DEMO (the demo with the "throw", "crash", "overflow" and
 demo_test.py's RecoveryTest.
 """
 
+import fcntl
 import os
 import signal
+import struct
 import sys
+import termios
 import time
 import unittest
 
@@ -174,15 +177,20 @@ class ClosedTerminalTest(unittest.TestCase):
                         and os.WTERMSIG(status) == signal.SIGTERM, describe(status))
 
     def test_sigterm_ends_the_demo_when_its_terminal_reads_nothing(self):
-        # Nobody reads the demo's output: typing keeps it drawing until its
-        # writes block and it stops reading keys too. A SIGTERM must still end
-        # it: the restore it writes cannot wait for a reader that never comes.
+        # Nobody reads the demo's output: size changes (each a repaint of the
+        # whole screen) and typing keep it drawing until its writes block and
+        # it stops reading keys too. A SIGTERM must still end it: the restore
+        # it writes cannot wait for a reader that never comes. (Keys alone
+        # would take long: the demo draws once per burst of keys.)
         p = self.start()
         os.set_blocking(p.fd, False)
         blocked_since = None
         deadline = time.monotonic() + 30
+        width = 80
         while time.monotonic() < deadline:
             try:
+                width = 161 - width
+                fcntl.ioctl(p.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, width, 0, 0))
                 os.write(p.fd, b"\t" * 64)
                 blocked_since = None
             except BlockingIOError:
