@@ -11,12 +11,16 @@
 // only the attributes that change, or a reset and the new ones. The
 // terminal's attributes are taken to be the default ones before a frame and
 // left as they are after it; the cursor's place before the frame is unknown.
-// The last key's bytes are printed too. Scrolling a region is not used: here the new log lines
-// repeat the ones they replace, so a cell diff is cheaper than a scroll and four new lines.
+// Each key's bytes are played on a model of the terminal and must give the
+// new picture. The last key's bytes are printed too. Scrolling a region is not used: here the new
+// log lines repeat the ones they replace, so a cell diff is cheaper than a scroll and four new
+// lines.
 //
 //   bytes_floor [COLSxROWS ...]     one JSON object per size
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -170,6 +174,96 @@ Encoding Floor(const Picture& before, const Picture& after) {
   return e;
 }
 
+// Plays `bytes` on `screen` as the terminal would, for the subset Floor
+// writes: text, cup, hpa, vpa, cuf, cuu, cud, SGR, CR, LF, BS. Gives false on
+// anything else, so that a floor that could not be played is never reported.
+bool Play(Picture& screen, std::int64_t x, std::int64_t y, const std::string& bytes) {
+  CellStyle style{};
+  const auto h = static_cast<std::int64_t>(screen.size());
+  const auto w = h > 0 ? static_cast<std::int64_t>(screen[0].size()) : 0;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n' || c == '\b') {
+      if (c == '\r') x = 0;
+      if (c == '\n') y = std::min(y + 1, h - 1);
+      if (c == '\b') x = std::max<std::int64_t>(x - 1, 0);
+      ++i;
+      continue;
+    }
+    if (c != '\x1b') {
+      const widgets::unicode::Decoded d = widgets::unicode::DecodeUtf8(bytes, i);
+      if (x >= w || y < 0 || y >= h) return false;
+      screen[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = Cell{d.cp, style};
+      x = std::min(x + 1, w - 1);
+      i += d.length;
+      continue;
+    }
+    if (i + 1 >= bytes.size() || bytes[i + 1] != '[') return false;
+    std::size_t end = i + 2;
+    while (end < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
+      ++end;
+    if (end >= bytes.size()) return false;
+    std::vector<std::int64_t> params{0};
+    for (std::size_t k = i + 2; k < end; ++k) {
+      if (bytes[k] == ';') {
+        params.push_back(0);
+      } else {
+        params.back() = params.back() * 10 + (bytes[k] - '0');
+      }
+    }
+    const std::int64_t n = std::max<std::int64_t>(params[0], 1);
+    switch (bytes[end]) {
+      case 'H':
+        y = n - 1;
+        x = params.size() > 1 ? std::max<std::int64_t>(params[1], 1) - 1 : 0;
+        break;
+      case 'G':
+        x = n - 1;
+        break;
+      case 'd':
+        y = n - 1;
+        break;
+      case 'C':
+        x = std::min(x + n, w - 1);
+        break;
+      case 'A':
+        y = std::max<std::int64_t>(y - n, 0);
+        break;
+      case 'B':
+        y = std::min(y + n, h - 1);
+        break;
+      case 'm':
+        for (const std::int64_t p : params) {
+          if (p == 0)
+            style = CellStyle{};
+          else if (p == 1)
+            style = style.Bold(true);
+          else if (p == 2)
+            style = style.Dim(true);
+          else if (p == 3)
+            style = style.Italic(true);
+          else if (p == 7)
+            style = style.Reverse(true);
+          else if (p == 22)
+            style = style.Bold(false).Dim(false);
+          else if (p == 23)
+            style = style.Italic(false);
+          else if (p == 27)
+            style = style.Reverse(false);
+          else
+            return false;  // colours: not in the demo's screen
+        }
+        break;
+      default:
+        return false;
+    }
+    i = end + 1;
+  }
+  return true;
+}
+
 // The bytes as JSON escapes, for a look at one key's encoding.
 std::string Escaped(const std::string& bytes) {
   std::string out;
@@ -218,6 +312,13 @@ void Measure(std::int64_t w, std::int64_t h) {
     press(i);
     Picture now = Snapshot(surface, w, h);
     const Encoding e = Floor(before, now);
+    // The cursor's place before the frame is unknown: any will do, since
+    // the encoding starts with an absolute motion.
+    Picture played = before;
+    if (!Play(played, 0, 0, e.bytes) || played != now) {
+      std::cerr << "the floor's bytes do not give the picture at " << w << "x" << h << "\n";
+      std::exit(1);
+    }
     bytes.push_back(e.bytes.size());
     cells.push_back(e.cells);
     example = e.bytes;
