@@ -7,6 +7,7 @@
 
 #include "tests/test_support.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/term/utf8.h"
 
 namespace widgets {
 namespace {
@@ -165,6 +166,112 @@ TEST(MemoryScreenTest, DumpStyledMarksStyleRuns) {
   EXPECT_EQ(screen.DumpStyled(0, 0, 6, 2), (Lines{" {b}ab{}c{di}d{bdri}e", "{r}x{}     "}));
   // Each line starts in the default style again.
   EXPECT_EQ(screen.DumpStyled(2, 0, 2, 2), (Lines{"{b}b{}c", "  "}));
+}
+
+}  // namespace
+}  // namespace widgets
+
+namespace widgets {
+namespace {
+
+// One cluster written into a row of four cells: what the row reads as, and
+// the widths of its cells.
+struct ClusterCase {
+  const char* name;
+  std::string cluster;
+  std::int64_t x;
+  std::string row;
+  std::vector<int> widths;
+  char32_t first;
+  std::string text;  // what the cell holds
+};
+
+void PrintTo(const ClusterCase& c, std::ostream* os) { *os << c.name; }
+
+class ClusterCellTest : public ::testing::TestWithParam<ClusterCase> {};
+
+TEST_P(ClusterCellTest, HoldsTheWholeClusterInItsWidth) {
+  const ClusterCase& c = GetParam();
+  MemoryScreen screen(4, 1);
+  screen.WriteCluster(c.x, 0, c.cluster, kBold);
+  EXPECT_EQ(screen.Dump(), Lines{c.row});
+  for (std::int64_t x = 0; x < 4; ++x) {
+    EXPECT_EQ(screen.At(x, 0).width, c.widths[static_cast<std::size_t>(x)]) << "cell " << x;
+  }
+  const Cell cell = screen.At(c.x, 0);
+  EXPECT_EQ(cell.ch, c.first);
+  EXPECT_EQ(cell.text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClusterCellTest,
+    ::testing::Values(
+        ClusterCase{"Ascii", "a", 1, " a  ", {1, 1, 1, 1}, U'a', "a"},
+        ClusterCase{"Cjk", "中", 1, " 中 ", {1, 2, 0, 1}, U'中', "中"},
+        ClusterCase{"Combining", "e\u0301", 0, "e\u0301   ", {1, 1, 1, 1}, U'e', "e\u0301"},
+        ClusterCase{"Emoji", "😀", 2, "  😀", {1, 1, 2, 0}, U'😀', "😀"},
+        ClusterCase{
+            "ZwjSequence", "👩‍💻", 0, "👩‍💻  ", {2, 0, 1, 1}, U'👩', "👩‍💻"},
+        ClusterCase{"Flag", "🇯🇵", 1, " 🇯🇵 ", {1, 2, 0, 1}, U'🇯', "🇯🇵"},
+        ClusterCase{"WideAtTheRightEdgeIsABlank", "中", 3, "    ", {1, 1, 1, 1}, U' ', " "},
+        ClusterCase{"InvalidByte", "\xff", 0, "\uFFFD   ", {1, 1, 1, 1}, U'\uFFFD', "\uFFFD"}),
+    [](const ::testing::TestParamInfo<ClusterCase>& p) { return std::string(p.param.name); });
+
+TEST(MemoryScreenTest, WritingEitherHalfOfAWideCharacterBlanksTheOther) {
+  MemoryScreen screen(5, 3);
+  for (std::int64_t y = 0; y < 3; ++y) screen.WriteCluster(1, y, "中", kBold);
+  screen.WriteCell(1, 0, U'x', StyleDefault);     // the first half
+  screen.WriteCell(2, 1, U'y', StyleDefault);     // the second half
+  screen.WriteCluster(2, 2, "文", StyleDefault);  // over the second half, and one more
+  EXPECT_EQ(screen.Dump(), (Lines{" x   ", "  y  ", "  文 "}));
+  EXPECT_EQ(screen.At(2, 0), (Cell{U' ', kBold}));  // the blank keeps the style
+  EXPECT_EQ(screen.At(1, 1), (Cell{U' ', kBold}));
+  EXPECT_EQ(screen.At(1, 2), (Cell{U' ', kBold}));
+  EXPECT_EQ(screen.At(3, 2), Cell::Continuation(StyleDefault));
+}
+
+TEST(MemoryScreenTest, WriteCellOfAWideCharacterIsItsCluster) {
+  MemoryScreen screen(3, 1);
+  screen.WriteCell(0, 0, U'日', kBold);
+  EXPECT_EQ(screen.At(0, 0), (Cell{U'日', kBold}));
+  EXPECT_EQ(screen.At(0, 0), (Cell{std::string_view("日"), kBold}));
+  EXPECT_EQ(screen.At(0, 0).width, 2);
+  EXPECT_EQ(screen.Dump(), Lines{"日 "});
+}
+
+TEST(MemoryScreenTest, DumpShowsHalfAWideCharacterAtTheRegionsEdgeAsASpace) {
+  MemoryScreen screen(4, 1);
+  screen.WriteCell(0, 0, U'a', StyleDefault);
+  screen.WriteCluster(1, 0, "中", StyleDefault);
+  screen.WriteCell(3, 0, U'b', StyleDefault);
+  EXPECT_EQ(screen.Dump(2, 0, 2, 1), Lines{" b"});
+  EXPECT_EQ(screen.Dump(0, 0, 2, 1), Lines{"a "});
+  EXPECT_EQ(screen.DumpStyled(0, 0, 4, 1), Lines{"a中b"});
+}
+
+TEST(MemoryScreenTest, AWideCharacterAFrameDoesNotDrawAgainIsGone) {
+  MemoryScreen screen(4, 1);
+  screen.WriteCluster(0, 0, "中", StyleDefault);
+  screen.Present();
+  screen.ClearCells();
+  screen.WriteCell(1, 0, U'x', StyleDefault);
+  screen.Present();
+  EXPECT_EQ(screen.Dump(), Lines{" x  "});
+  EXPECT_EQ(screen.At(0, 0).width, 1);
+}
+
+TEST(MemoryScreenTest, ManyDistinctClustersKeepWorking) {
+  // More clusters than the pool keeps across a frame: it starts again.
+  MemoryScreen screen(2, 1);
+  for (char32_t mark = 0x300; mark < 0x300 + 5000; ++mark) {
+    std::string cluster = "e";
+    unicode::AppendUtf8(cluster, 0x300 + (mark % 0x70));
+    unicode::AppendUtf8(cluster, 0x300 + (mark / 0x70 % 0x70));
+    screen.ClearCells();
+    screen.WriteCluster(0, 0, cluster, StyleDefault);
+    screen.Present();
+    ASSERT_EQ(screen.At(0, 0).text, cluster);
+  }
 }
 
 }  // namespace

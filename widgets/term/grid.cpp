@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "widgets/term/unicode.h"
+
 namespace widgets {
 
 namespace {
@@ -22,7 +24,36 @@ std::size_t CellCount(std::int64_t width, std::int64_t height) {
   return static_cast<std::size_t>(w * h);
 }
 
+// The first code point of a cluster, and whether it is the only one.
+std::pair<char32_t, bool> FirstCodePoint(std::string_view cluster) {
+  const unicode::Decoded d = unicode::DecodeUtf8(cluster, 0);
+  return {d.cp, d.length == cluster.size()};
+}
+
+// More distinct clusters than this and the pool starts again at the next
+// Clear, so that text that keeps changing cannot grow it without bound.
+constexpr std::size_t kPoolLimit = 4096;
+
 }  // namespace
+
+Cell::Cell(char32_t c, CellStyle s) : ch(c), style(s), text() {
+  unicode::AppendUtf8(text, c);
+  width = unicode::ClusterWidth(text);
+}
+
+Cell::Cell(std::string_view cluster, CellStyle s)
+    : ch(FirstCodePoint(cluster).first),
+      style(s),
+      text(cluster),
+      width(unicode::ClusterWidth(cluster)) {}
+
+Cell Cell::Continuation(CellStyle s) {
+  Cell c(U' ', s);
+  c.ch = 0;
+  c.text.clear();
+  c.width = 0;
+  return c;
+}
 
 Grid::Slot Grid::Blank(CellStyle style) { return Slot{U' ', style.fg, style.bg, style.attrs, 0}; }
 
@@ -59,6 +90,14 @@ void Grid::Resize(std::int64_t width, std::int64_t height, CellStyle fill) {
       s.meta = (s.meta & kShapeBits) | frame_ | kChanged;
     }
   }
+  // A wide character cut by the new right edge leaves a blank.
+  for (std::int64_t y = 0; y < h && w > 0 && w < width_; ++y) {
+    Slot& last = resized[static_cast<std::size_t>(y * w + w - 1)];
+    if (last.meta & kWide) {
+      last = Slot{U' ', last.fg, last.bg, last.attrs,
+                  static_cast<std::uint16_t>(last.meta & ~kShapeBits)};
+    }
+  }
   slots_ = std::move(resized);
   width_ = w;
   height_ = h;
@@ -69,8 +108,11 @@ void Grid::Resize(std::int64_t width, std::int64_t height, CellStyle fill) {
 }
 
 void Grid::Clear(CellStyle blank) {
-  if (!Blank(blank).SameAs(blank_)) {
+  if (!Blank(blank).SameAs(blank_) || pool_.size() > kPoolLimit) {
     blankAll(blank);
+    // Every cell is a blank now: no cell refers to the pool any more.
+    pool_.clear();
+    poolIndex_.clear();
     return;
   }
   if (++frame_ > kFrameBits) {
@@ -130,10 +172,16 @@ void Grid::FillRow(std::int64_t y, std::int64_t x1, std::int64_t x2, char32_t ch
   const std::int64_t from = std::max<std::int64_t>(x1, 0);
   const std::int64_t to = std::min(x2, width_ - 1);
   if (from > to) return;
+  if (widthOf(ch) == 2) {
+    for (std::int64_t x = from; x <= to; x += 2) Write(x, y, ch, style);
+    return;
+  }
   const Slot value{ch, style.fg, style.bg, style.attrs, 0};
   const auto row = static_cast<std::size_t>(y);
-  Slot* s = slots_.data() + index(from, y);
-  for (Slot* end = s + (to - from + 1); s != end; ++s) put(row, *s, value);
+  const std::size_t first = index(from, y);
+  for (std::size_t i = first; i <= first + static_cast<std::size_t>(to - from); ++i) {
+    put(row, i, value);
+  }
 }
 
 void Grid::WriteAscii(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style) {
@@ -147,16 +195,95 @@ void Grid::WriteAscii(std::int64_t x, std::int64_t y, std::string_view text, Cel
   text = text.substr(0, static_cast<std::size_t>(width_ - x));
   Slot value{U' ', style.fg, style.bg, style.attrs, 0};
   const auto row = static_cast<std::size_t>(y);
-  Slot* s = slots_.data() + index(x, y);
+  std::size_t i = index(x, y);
   for (const char c : text) {
     value.ch = static_cast<unsigned char>(c);
-    put(row, *s++, value);
+    put(row, i++, value);
   }
+}
+
+void Grid::WriteCluster(std::int64_t x, std::int64_t y, std::string_view cluster, CellStyle style) {
+  if (!Inside(x, y) || cluster.empty()) return;
+  const auto [first, alone] = FirstCodePoint(cluster);
+  if (alone) {
+    Write(x, y, first, style);
+    return;
+  }
+  Slot value{intern(cluster), style.fg, style.bg, style.attrs, kPooled};
+  if (unicode::ClusterWidth(cluster) == 2) value.meta |= kWide;
+  writeShaped(x, y, value);
+}
+
+std::uint32_t Grid::intern(std::string_view cluster) {
+  if (const auto it = poolIndex_.find(cluster); it != poolIndex_.end()) return it->second;
+  const auto i = static_cast<std::uint32_t>(pool_.size());
+  pool_.emplace_back(cluster);
+  poolIndex_.emplace(pool_.back(), i);
+  return i;
+}
+
+// A cell of any shape: the width of a single code point is measured here
+// (the last one is remembered: a border repeats its character).
+int Grid::widthOf(char32_t ch) {
+  if (ch < 0x7F) return 1;
+  if (ch != lastWide_) {
+    std::string utf8;
+    unicode::AppendUtf8(utf8, ch);
+    lastWide_ = ch;
+    lastWidth_ = unicode::ClusterWidth(utf8);
+  }
+  return lastWidth_;
+}
+
+void Grid::writeShaped(std::int64_t x, std::int64_t y, Slot value) {
+  if (!(value.meta & kPooled) && widthOf(value.ch) == 2) value.meta |= kWide;
+  const auto row = static_cast<std::size_t>(y);
+  const std::size_t i = index(x, y);
+  if (!(value.meta & kWide)) {
+    put(row, i, value);
+    return;
+  }
+  if (x + 1 == width_) {
+    // Half a character would show at the edge: a blank in its place.
+    put(row, i, Slot{U' ', value.fg, value.bg, value.attrs, 0});
+    return;
+  }
+  if (!isStale(slots_[i])) unpair(row, i);
+  if (!isStale(slots_[i + 1])) unpair(row, i + 1);
+  set(row, slots_[i], value);
+  set(row, slots_[i + 1], Slot{0, value.fg, value.bg, value.attrs, kContinuation});
+}
+
+// The other half of the wide character that cell i is part of becomes a
+// blank in its style.
+void Grid::unpair(std::size_t row, std::size_t i) {
+  const Slot& s = slots_[i];
+  std::size_t other = i;
+  if ((s.meta & kContinuation) && i % static_cast<std::size_t>(width_) > 0) {
+    other = i - 1;
+  } else if ((s.meta & kWide) && (i + 1) % static_cast<std::size_t>(width_) > 0) {
+    other = i + 1;
+  }
+  if (other == i) return;
+  Slot& o = slots_[other];
+  if (isStale(o) || !(o.meta & (kWide | kContinuation))) return;
+  set(row, o, Slot{U' ', o.fg, o.bg, o.attrs, 0});
+}
+
+std::string_view Grid::Text(const Slot& s, std::string& buf) const {
+  if (s.meta & kContinuation) return {};
+  if (s.meta & kPooled) return pool_[s.ch];
+  buf.clear();
+  unicode::AppendUtf8(buf, s.ch);
+  return buf;
 }
 
 Cell Grid::At(std::int64_t x, std::int64_t y) const {
   const Slot& s = slots_[index(x, y)];
-  return isStale(s) ? Cell{U' ', blank_.Style()} : Cell{s.ch, s.Style()};
+  if (isStale(s)) return Cell{U' ', blank_.Style()};
+  if (s.meta & kContinuation) return Cell::Continuation(s.Style());
+  if (!(s.meta & kPooled)) return Cell{s.ch, s.Style()};
+  return Cell{std::string_view(pool_[s.ch]), s.Style()};
 }
 
 void Grid::MarkAllChanged() {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "widgets/export.h"
@@ -16,16 +17,25 @@
 
 namespace widgets {
 
-/// One cell of a surface as read back: a character and its style.
+/// One cell of a surface as read back: a user-perceived character (a
+/// grapheme cluster: a base character with its combining marks, a flag, an
+/// emoji sequence) and its style. A wide character takes its cell and the
+/// next, its continuation, which has width 0, no text and `ch` 0.
 struct WIDGETS_API Cell {
-  char32_t ch = U' ';  ///< The character shown.
-  CellStyle style{};   ///< Its style.
+  char32_t ch = U' ';      ///< The cluster's first code point.
+  CellStyle style{};       ///< Its style.
+  std::string text = " ";  ///< The whole cluster, UTF-8.
+  int width = 1;           ///< Columns: 1, 2, or 0 for a continuation.
 
   /// A blank in the default style.
   Cell() = default;
-  /// The character `c` in `s`.
-  constexpr Cell(char32_t c, CellStyle s) : ch(c), style(s) {}
-  /// Equal when character and style are.
+  /// The one-code-point cluster `c` in `s`, as WriteCell puts it.
+  Cell(char32_t c, CellStyle s);
+  /// The cluster `cluster` in `s`, as WriteCluster puts it.
+  Cell(std::string_view cluster, CellStyle s);
+  /// The continuation of a wide character in `s`.
+  static Cell Continuation(CellStyle s);
+  /// Equal when everything shown is.
   bool operator==(const Cell&) const = default;
 };
 
@@ -38,6 +48,13 @@ struct WIDGETS_API Cell {
 /// the frame reached turns blank when it is read or handed over. Writing a
 /// cell compares it with what it held; only a different value marks its row.
 ///
+/// Characters: a cell holds one grapheme cluster of width 1 or 2 (the
+/// widths of widgets/term/unicode.h). A wide one also takes the next cell,
+/// its continuation; writing either half blanks the other; a wide one that
+/// would cross the right edge is a blank instead. A cluster of one code
+/// point is kept in the cell itself, a longer one in a pool the grid keeps
+/// (each distinct cluster once), so ordinary text allocates nothing.
+///
 /// Sizes: at most kMaxSide cells along either axis and kMaxCells in all;
 /// a negative size counts as 0.
 class WIDGETS_API Grid {
@@ -49,6 +66,12 @@ class WIDGETS_API Grid {
 
   /// The bits of Slot::meta that belong to what the cell shows.
   static constexpr std::uint16_t kShapeBits = 0xFF00;
+  /// Slot::meta: the first cell of a wide character.
+  static constexpr std::uint16_t kWide = 0x100;
+  /// Slot::meta: the second cell of a wide character.
+  static constexpr std::uint16_t kContinuation = 0x200;
+  /// Slot::meta: `ch` is the index of a cluster in the grid's pool.
+  static constexpr std::uint16_t kPooled = 0x400;
 
   /// A cell as the grid stores it.
   struct Slot {
@@ -67,6 +90,8 @@ class WIDGETS_API Grid {
     }
     /// Its style.
     CellStyle Style() const { return CellStyle{fg, bg, attrs}; }
+    /// Its width in columns: 1, 2, or 0 for a continuation.
+    int Width() const { return (meta & kContinuation) ? 0 : (meta & kWide) ? 2 : 1; }
   };
 
   /// A grid of `width` by `height` blanks in the default style. Throws
@@ -84,8 +109,13 @@ class WIDGETS_API Grid {
   void Resize(std::int64_t width, std::int64_t height, CellStyle fill);
   /// Every cell becomes a blank in `blank`.
   void Clear(CellStyle blank);
-  /// Sets the cell at (x, y); a cell outside the grid is ignored.
+  /// Sets the cell at (x, y) to the one-code-point cluster `ch` (two cells
+  /// when it is wide); a cell outside the grid is ignored.
   void Write(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style);
+  /// Sets the cell at (x, y) to one grapheme cluster (two cells when it is
+  /// wide); a cell outside the grid, or an empty cluster, is ignored. A text
+  /// of more than one cluster is taken as one.
+  void WriteCluster(std::int64_t x, std::int64_t y, std::string_view cluster, CellStyle style);
   /// Sets the cells x1 .. x2 of row y (both included) to `ch`, as Write on
   /// each would; the part outside the grid is ignored.
   void FillRow(std::int64_t y, std::int64_t x1, std::int64_t x2, char32_t ch, CellStyle style);
@@ -101,11 +131,15 @@ class WIDGETS_API Grid {
            static_cast<std::uint64_t>(y) < static_cast<std::uint64_t>(height_);
   }
 
+  /// The cluster text of a slot of this grid, UTF-8 (empty for a
+  /// continuation); `buf` holds a one-code-point cluster.
+  std::string_view Text(const Slot& s, std::string& buf) const;
   /// Counts every cell as changed, for a surface that repaints all of them.
   void MarkAllChanged();
   /// Hands over the cells that changed since the last call, as runs of
   /// neighbours in a row: `put(y, x, std::span<const Slot>)` for each, rows
-  /// top to bottom, and forgets them.
+  /// top to bottom, and forgets them. A run holds both halves of every wide
+  /// character in it.
   template <class Put>
   void TakeChanges(Put&& put);
 
@@ -119,8 +153,13 @@ class WIDGETS_API Grid {
   }
   bool isBlank(const Slot& s) const { return s.SameAs(blank_); }
   bool isStale(const Slot& s) const { return (s.meta & kFrameBits) != frame_; }
-  void put(std::size_t row, Slot& s, const Slot& value);
+  void put(std::size_t row, std::size_t i, const Slot& value);
+  void set(std::size_t row, Slot& s, const Slot& value);
   void change(std::size_t row, Slot& s, const Slot& value);
+  void unpair(std::size_t row, std::size_t i);
+  void writeShaped(std::int64_t x, std::int64_t y, Slot value);
+  std::uint32_t intern(std::string_view cluster);
+  int widthOf(char32_t ch);
   void blankStale(std::size_t row);
   void blankAll(CellStyle blank);
   void recount();
@@ -136,10 +175,18 @@ class WIDGETS_API Grid {
   std::vector<std::uint8_t> dirty_;
   Slot blank_;               // a blank in the style of the last Clear
   std::uint16_t frame_ = 1;  // 1..kFrameBits, counted by Clear
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::vector<std::string> pool_;  // clusters of more than one code point
+  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> poolIndex_;
+  char32_t lastWide_ = 0;  // the last non-ASCII code point measured, and
+  int lastWidth_ = 1;      // its width (borders repeat one character)
 };
 
 // Every comparison reads the cell before anything is stored into it.
-inline void Grid::put(std::size_t row, Slot& s, const Slot& value) {
+inline void Grid::set(std::size_t row, Slot& s, const Slot& value) {
   const std::uint16_t meta = s.meta;
   if ((meta & kFrameBits) == frame_) {
     if (!s.SameAs(value)) change(row, s, value);
@@ -152,10 +199,21 @@ inline void Grid::put(std::size_t row, Slot& s, const Slot& value) {
   if (!same) change(row, s, value);
 }
 
+// A narrow cell over one half of a wide character written in this frame
+// blanks the other half first (a stale one is a blank already).
+inline void Grid::put(std::size_t row, std::size_t i, const Slot& value) {
+  Slot& s = slots_[i];
+  if ((s.meta & (kWide | kContinuation)) && !isStale(s)) unpair(row, i);
+  set(row, s, value);
+}
+
 inline void Grid::Write(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
   if (!Inside(x, y)) return;
-  put(static_cast<std::size_t>(y), slots_[index(x, y)],
-      Slot{ch, style.fg, style.bg, style.attrs, 0});
+  if (ch >= 0x20 && ch < 0x7F) {
+    put(static_cast<std::size_t>(y), index(x, y), Slot{ch, style.fg, style.bg, style.attrs, 0});
+  } else {
+    writeShaped(x, y, Slot{ch, style.fg, style.bg, style.attrs, 0});
+  }
 }
 
 template <class Put>
@@ -171,8 +229,9 @@ void Grid::TakeChanges(Put&& put) {
         ++x;
         continue;
       }
-      const std::size_t start = x;
+      const std::size_t start = (row[x].meta & kContinuation) && x > 0 ? x - 1 : x;
       for (; x < w && (row[x].meta & kChanged); ++x) row[x].meta &= ~kChanged;
+      if (x < w && (row[x - 1].meta & kWide)) row[x++].meta &= ~kChanged;
       put(static_cast<std::int64_t>(y), static_cast<std::int64_t>(start),
           std::span<const Slot>(row + start, x - start));
     }

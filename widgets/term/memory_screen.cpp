@@ -53,6 +53,11 @@ void MemoryScreen::writeCell(std::int64_t x, std::int64_t y, char32_t ch, CellSt
   if (!ended_) grid_.Write(x, y, ch, style);
 }
 
+void MemoryScreen::writeCluster(std::int64_t x, std::int64_t y, std::string_view cluster,
+                                CellStyle style) {
+  if (!ended_) grid_.WriteCluster(x, y, cluster, style);
+}
+
 void MemoryScreen::Present() {
   ++presents_;
   presented_.clear();
@@ -119,15 +124,46 @@ void MemoryScreen::PostKey(KeyCode key, char32_t ch, KeyMod mod) {
 
 void MemoryScreen::PostRune(char32_t ch, KeyMod mod) { PostKey(KeyRune, ch, mod); }
 
-std::vector<std::string> MemoryScreen::Dump(std::int64_t x, std::int64_t y, std::int64_t width,
-                                            std::int64_t height) const {
+// Calls `cell(c, first, last)` for each cell of each row of the region, and
+// gives one line per row; coordinates past the int64 limits are outside.
+template <class Each>
+std::vector<std::string> MemoryScreen::dumpRegion(std::int64_t x, std::int64_t y,
+                                                  std::int64_t width, std::int64_t height,
+                                                  Each each) const {
   std::vector<std::string> lines;
-  for (std::int64_t row = y; row < y + height; ++row) {
+  for (std::int64_t i = 0; i < height; ++i) {
+    std::int64_t row = -1;
+    if (__builtin_add_overflow(y, i, &row)) row = -1;
     std::string line;
-    for (std::int64_t col = x; col < x + width; ++col) unicode::AppendUtf8(line, At(col, row).ch);
+    for (std::int64_t j = 0; j < width; ++j) {
+      std::int64_t col = -1;
+      if (__builtin_add_overflow(x, j, &col)) col = -1;
+      each(line, At(col, row), j == 0, j == width - 1);
+    }
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+namespace {
+
+// A cell as a terminal's row reads: a wide character once, and half of one
+// at either end of the region as a space.
+void AppendText(std::string& line, const Cell& c, bool first, bool last) {
+  if (c.width == 0) {
+    if (first) line += ' ';
+  } else if (c.width == 2 && last) {
+    line += ' ';
+  } else {
+    line += c.text;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> MemoryScreen::Dump(std::int64_t x, std::int64_t y, std::int64_t width,
+                                            std::int64_t height) const {
+  return dumpRegion(x, y, width, height, AppendText);
 }
 
 std::vector<std::string> MemoryScreen::Dump() const {
@@ -136,21 +172,16 @@ std::vector<std::string> MemoryScreen::Dump() const {
 
 std::vector<std::string> MemoryScreen::DumpStyled(std::int64_t x, std::int64_t y,
                                                   std::int64_t width, std::int64_t height) const {
-  std::vector<std::string> lines;
-  for (std::int64_t row = y; row < y + height; ++row) {
-    std::string line;
-    AttrMask shown = AttrNone;
-    for (std::int64_t col = x; col < x + width; ++col) {
-      const Cell cell = At(col, row);
-      if (cell.style.attrs != shown) {
-        line += StyleMarker(cell.style);
-        shown = cell.style.attrs;
-      }
-      unicode::AppendUtf8(line, cell.ch);
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
+  AttrMask shown = AttrNone;
+  return dumpRegion(x, y, width, height,
+                    [&shown](std::string& line, const Cell& c, bool first, bool last) {
+                      if (first) shown = AttrNone;  // each line starts in the default style
+                      if (c.style.attrs != shown) {
+                        line += StyleMarker(c.style);
+                        shown = c.style.attrs;
+                      }
+                      AppendText(line, c, first, last);
+                    });
 }
 
 }  // namespace widgets

@@ -67,7 +67,9 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   std::size_t PendingEvents() const;
 
   /// The characters of the rows y .. y+height-1, columns x .. x+width-1, one
-  /// text line (UTF-8) per row. Cells outside the grid show as spaces.
+  /// text line (UTF-8) per row, as a terminal's row reads: a wide character
+  /// once (half of one at either end of the region as a space). Cells
+  /// outside the grid show as spaces.
   std::vector<std::string> Dump(std::int64_t x, std::int64_t y, std::int64_t width,
                                 std::int64_t height) const;
   /// The whole grid as Dump gives it.
@@ -95,10 +97,16 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   void WatchWrites();
   /// Writes into the grid unless ended.
   void writeCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override;
+  /// Writes into the grid unless ended.
+  void writeCluster(std::int64_t x, std::int64_t y, std::string_view cluster,
+                    CellStyle style) override;
 
  private:
   // The queue's front, with the lock held; monostate when none or ended.
   Event takeFront();
+  template <class Each>
+  std::vector<std::string> dumpRegion(std::int64_t x, std::int64_t y, std::int64_t width,
+                                      std::int64_t height, Each each) const;
 
   Grid grid_;
   CellStyle defaultStyle_{};

@@ -26,6 +26,7 @@
 
 #include "widgets/term/input_decoder.h"
 #include "widgets/term/terminal_restore.h"
+#include "widgets/term/unicode.h"
 
 // Last: the curses and terminfo headers define macros for many plain words.
 #include <curses.h>
@@ -166,6 +167,7 @@ struct NcursesScreen::Impl {
   int inFd = -1;  // a second, non-blocking descriptor for reading
   int wakeRead = -1, wakeWrite = -1;
   bool utf8 = true;
+  bool ascii = false;             // neither: another character set, shown through wcrtomb
   std::string pasteOn, pasteOff;  // bracketed paste; empty when the terminal has none
   std::string takeOver;           // what puts the terminal back in our modes after a stop
   NcursesScreen* owner = nullptr;
@@ -212,7 +214,9 @@ struct NcursesScreen::Impl {
   void resizeGrid(std::int64_t w, std::int64_t h);
   Event deadEvent(std::optional<TimePoint> deadline);
   void putRun(std::int64_t y, std::int64_t x, std::span<const Grid::Slot> slots);
-  bool toCchar(const Grid::Slot& c, cchar_t& cc);
+  static attr_t attrsOf(const Grid::Slot& c);
+  int glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX + 1], attr_t& attrs);
+  bool shows(const wchar_t* text, std::size_t n, int width) const;
   short pairFor(CellStyle s);
 };
 
@@ -224,16 +228,9 @@ std::optional<ScreenError> NcursesScreen::Impl::begin() {
     if (std::setlocale(LC_CTYPE, "") != nullptr) localeToRestore = before;
   }
   const std::string codeset = nl_langinfo(CODESET);
-  if (SameCodeset(codeset, "UTF-8") || SameCodeset(codeset, "utf8")) {
-    utf8 = true;
-  } else if (SameCodeset(codeset, "ANSI_X3.4-1968") || SameCodeset(codeset, "ASCII") ||
-             SameCodeset(codeset, "US-ASCII")) {
-    utf8 = false;
-  } else {
-    teardown();
-    return Error("the character set \"" + Printable(codeset) +
-                 "\" of the locale is not supported (use a UTF-8 locale)");
-  }
+  utf8 = SameCodeset(codeset, "UTF-8") || SameCodeset(codeset, "utf8");
+  ascii = SameCodeset(codeset, "ANSI_X3.4-1968") || SameCodeset(codeset, "ASCII") ||
+          SameCodeset(codeset, "US-ASCII");
 
   // The controlling terminal, twice: a blocking descriptor for ncurses' output
   // and a non-blocking one for reading.
@@ -581,64 +578,108 @@ short NcursesScreen::Impl::pairFor(CellStyle s) {
   return pair;
 }
 
-bool NcursesScreen::Impl::toCchar(const Grid::Slot& c, cchar_t& cc) {
+attr_t NcursesScreen::Impl::attrsOf(const Grid::Slot& c) {
   attr_t attrs = A_NORMAL;
   if (c.attrs & AttrBold) attrs |= A_BOLD;
   if (c.attrs & AttrDim) attrs |= A_DIM;
   if (c.attrs & AttrReverse) attrs |= A_REVERSE;
   if (c.attrs & AttrItalic) attrs |= A_ITALIC;
-  const short pair = pairFor(c.Style());
+  return attrs;
+}
 
-  // One character per cell: anything that would not take exactly one column
-  // (controls, combining and wide characters, non-characters) shows as a
-  // stand-in, so the terminal's columns stay those of the grid.
-  char32_t ch = c.ch;
-  const bool valid = ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
-  wchar_t text[CCHARW_MAX + 1] = {};
-  if (ch >= 0x20 && ch < 0x7F) {
-    text[0] = static_cast<wchar_t>(ch);
-  } else if (utf8) {
-    if (!valid || wcwidth(static_cast<wchar_t>(ch)) != 1) ch = U'\uFFFD';
-    if (wcwidth(static_cast<wchar_t>(ch)) != 1) ch = U'?';
-    text[0] = static_cast<wchar_t>(ch);
-  } else if (const cchar_t* line = LineDrawing(ch)) {
-    attr_t lineAttrs = A_NORMAL;
-    short linePair = 0;
-    if (getcchar(line, text, &lineAttrs, &linePair, nullptr) == ERR) text[0] = L'+';
-    text[1] = L'\0';
-    attrs |= lineAttrs & A_ALTCHARSET;
-  } else {
-    text[0] = L'?';
+// The characters that show cell `c` on this terminal, into `text` (ended by
+// a 0), and the columns they take: its own cluster where the character set
+// holds it and ncurses gives it the grid's width, else a stand-in.
+int NcursesScreen::Impl::glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX + 1],
+                               attr_t& attrs) {
+  const int width = c.Width();
+  std::string buf;
+  const std::string_view cluster = grid.Text(c, buf);
+  std::size_t n = 0;
+  for (std::size_t pos = 0; pos < cluster.size() && n < CCHARW_MAX;) {
+    const unicode::Decoded d = unicode::DecodeUtf8(cluster, pos);
+    pos += d.length;
+    const auto wc = static_cast<wchar_t>(d.cp);
+    // The first character takes the columns; ncurses holds only marks that
+    // take none after it (a longer sequence shows its first character).
+    if (n > 0 && wcwidth(wc) != 0) break;
+    if (n == 0 && (!d.valid || !unicode::IsPrintable(d.cp))) {
+      text[n++] = L'\uFFFD';
+      break;
+    }
+    text[n++] = wc;
   }
-  return setcchar(&cc, text, attrs, pair, nullptr) != ERR;
+  text[n] = L'\0';
+  if (!shows(text, n, width)) {
+    if (const cchar_t* line = width == 1 ? LineDrawing(text[0]) : nullptr) {
+      attr_t lineAttrs = A_NORMAL;
+      short linePair = 0;
+      if (getcchar(line, text, &lineAttrs, &linePair, nullptr) == ERR) text[0] = L'+';
+      text[1] = L'\0';
+      attrs |= lineAttrs & A_ALTCHARSET;
+      return 1;
+    }
+    // One '?' a column, so that the columns stay the grid's.
+    text[0] = L'?';
+    text[1] = L'\0';
+    return 1;
+  }
+  return width;
+}
+
+// Whether the terminal shows these characters in `width` columns: the
+// character set holds each of them and ncurses counts the same width.
+bool NcursesScreen::Impl::shows(const wchar_t* text, std::size_t n, int width) const {
+  if (n == 0 || wcwidth(text[0]) != width) return false;
+  if (ascii) return n == 1 && text[0] >= 0x20 && text[0] < 0x7F;
+  if (utf8) return true;
+  char bytes[MB_LEN_MAX];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::mbstate_t state{};
+    if (std::wcrtomb(bytes, text[i], &state) == static_cast<std::size_t>(-1)) return false;
+  }
+  return true;
 }
 
 // One call for the whole run. add_wchnstr neither moves the cursor nor wraps,
-// so the bottom-right cell is no special case here.
+// so the bottom-right cell is no special case here. A wide character is one
+// entry that ncurses gives two columns; shown by a stand-in, its continuation
+// gets one of its own.
 void NcursesScreen::Impl::putRun(std::int64_t y, std::int64_t x,
                                  std::span<const Grid::Slot> slots) {
   run.resize(slots.size());
+  std::size_t n = 0;
   // Printable ASCII, most of what is drawn, copies a blank of its style made
   // once per style in the run and puts its character in.
   std::optional<CellStyle> asciiStyle;
-  cchar_t ascii{};
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    const Grid::Slot& c = slots[i];
-    if (c.ch >= 0x20 && c.ch < 0x7F) {
+  cchar_t asciiBlank{};
+  bool skipContinuation = false;
+  for (const Grid::Slot& c : slots) {
+    cchar_t& cc = run[n];
+    if (c.ch >= 0x20 && c.ch < 0x7F && !(c.meta & Grid::kPooled)) {
       if (asciiStyle != c.Style()) {
         asciiStyle = c.Style();
-        Grid::Slot blank = c;
-        blank.ch = U' ';
-        if (!toCchar(blank, ascii)) setcchar(&ascii, L" ", A_NORMAL, 0, nullptr);
+        setcchar(&asciiBlank, L" ", attrsOf(c), pairFor(c.Style()), nullptr);
       }
-      run[i] = ascii;
-      run[i].chars[0] = static_cast<wchar_t>(c.ch);
-    } else if (!toCchar(c, run[i])) {
-      setcchar(&run[i], L" ", A_NORMAL, 0, nullptr);
+      cc = asciiBlank;
+      cc.chars[0] = static_cast<wchar_t>(c.ch);
+      ++n;
+      continue;
     }
+    if ((c.meta & Grid::kContinuation) && skipContinuation) {
+      skipContinuation = false;
+      continue;
+    }
+    wchar_t text[CCHARW_MAX + 1] = {L'?', L'\0'};
+    attr_t attrs = attrsOf(c);
+    const int taken = (c.meta & Grid::kContinuation) ? 1 : glyph(c, text, attrs);
+    skipContinuation = taken == 2;
+    if (setcchar(&cc, text, attrs, pairFor(c.Style()), nullptr) == ERR) {
+      setcchar(&cc, L"?", attrs, pairFor(c.Style()), nullptr);
+    }
+    ++n;
   }
-  mvwadd_wchnstr(stdscr, static_cast<int>(y), static_cast<int>(x), run.data(),
-                 static_cast<int>(run.size()));
+  mvwadd_wchnstr(stdscr, static_cast<int>(y), static_cast<int>(x), run.data(), static_cast<int>(n));
 }
 
 NcursesScreen::NcursesScreen(std::string termName) : impl_(std::make_unique<Impl>()) {

@@ -39,14 +39,29 @@ class WIDGETS_API TermScreen {
   virtual void SetDefaultStyle(CellStyle style) = 0;
   /// Every cell becomes a blank in the default style.
   virtual void ClearCells() = 0;
-  /// Sets one cell; a cell outside the grid, or any call after End, is ignored.
-  /// Goes straight into the surface's Grid when it keeps one (no virtual
-  /// call: widgets write every cell of every frame), else to writeCell.
+  /// Sets one cell to the one-code-point cluster `ch`, as WriteCluster does
+  /// (two cells when it is wide); a cell outside the grid, or any call after
+  /// End, is ignored. Goes straight into the surface's Grid when it keeps one
+  /// (no virtual call: widgets write every cell of every frame), else to
+  /// writeCell.
   void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
     if (grid_) {
       grid_->Write(x, y, ch, style);
     } else {
       writeCell(x, y, ch, style);
+    }
+  }
+  /// Sets one cell to one grapheme cluster (UTF-8), two cells when it is
+  /// wide: the second is its continuation. Writing either half of a wide
+  /// character blanks the other half; a wide one that would cross the
+  /// grid's right edge shows as a blank. A cell outside the grid, an empty
+  /// cluster, or any call after End, is ignored. Like WriteCell, it goes
+  /// straight into the surface's Grid, else to writeCluster.
+  void WriteCluster(std::int64_t x, std::int64_t y, std::string_view cluster, CellStyle style) {
+    if (grid_) {
+      grid_->WriteCluster(x, y, cluster, style);
+    } else {
+      writeCluster(x, y, cluster, style);
     }
   }
   /// Puts `ch` into every cell between the corners (x1, y1) and (x2, y2),
@@ -84,6 +99,9 @@ class WIDGETS_API TermScreen {
   /// WriteCell while no grid is set; ignores the cell unless overridden.
   virtual void writeCell(std::int64_t /*x*/, std::int64_t /*y*/, char32_t /*ch*/,
                          CellStyle /*style*/) {}
+  /// WriteCluster while no grid is set; ignores the cell unless overridden.
+  virtual void writeCluster(std::int64_t /*x*/, std::int64_t /*y*/, std::string_view /*cluster*/,
+                            CellStyle /*style*/) {}
 
  private:
   Grid* grid_ = nullptr;
