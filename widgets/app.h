@@ -37,7 +37,7 @@ struct WIDGETS_API TimerId {
 /// @code
 /// auto [app, error] = OpenApp();
 /// if (error) return 1;
-/// app->Every(std::chrono::seconds(1), [&] { clock->SetLabel(Now()); });
+/// app->Every(std::chrono::seconds(1), [&] { clock->SetText(TimeOfDay()); });
 /// std::thread worker([&] { app->Post([&] { console->Log("%s", "hello"); }); });
 /// int status = app->Run(*root);  // until Ctrl-C or Quit
 /// worker.join();
@@ -46,8 +46,10 @@ struct WIDGETS_API TimerId {
 /// Run waits without a timer of its own: it wakes for input, a post, Quit, or
 /// the next timer that is due, and draws a frame only after one of them. The
 /// input that is already waiting is all handled before the next frame, so a
-/// burst of keys or posts costs one frame. A size change is handed to the root
-/// at once, and the frame after it repaints the whole terminal (Resync).
+/// burst of keys or posts costs one frame (while a menu has the keyboard, the
+/// grid is drawn but not shown between the keys, since a menu gives its
+/// entries their focus as it draws). A size change is handed to the root at
+/// once, and the frame after it repaints the whole terminal (Resync).
 ///
 /// Quit and Post may be called from any thread at any time; everything else
 /// belongs to the loop's thread (the one that calls Run or Step), tasks and
