@@ -5,7 +5,8 @@
 #                 moves the prefix elsewhere (the package must not remember
 #                 where it was installed), then builds the consumer through
 #                 find_package(widgets) and through pkg-config --static;
-#   shared        the same with a shared build of the source made here;
+#   shared        the same with a shared build of the source made here (its
+#                 examples linked against it too);
 #   subdirectory  the consumer takes the source tree with add_subdirectory;
 #   fetchcontent  the consumer takes it with FetchContent (a local SOURCE_DIR).
 # In every way the users' compiles must not get ncursesw's -D flags.
@@ -145,13 +146,15 @@ use_pkg_config() { # extra pkg-config option (--static) or none
   grep -qx "consumer: all checks passed" "$log" || fail "the pkg-config build did not finish its checks"
 }
 
-# A shared build of the source, the library alone.
+# A shared build of the source: the library, and the example programs, whose
+# links check that what they use of the library is exported.
 build_shared() {
-  step "a shared build of the library"
+  step "a shared build of the library and the examples"
   "$cmake" -S "$source_dir" -B "$tmp/shared-build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DBUILD_SHARED_LIBS=ON -DWIDGETS_BUILD_TESTS=OFF -DWIDGETS_BUILD_EXAMPLE=OFF \
+    -DBUILD_SHARED_LIBS=ON -DWIDGETS_BUILD_TESTS=OFF -DWIDGETS_BUILD_EXAMPLE=ON \
     -DWIDGETS_BUILD_BENCH=OFF -DWIDGETS_BUILD_DOCS=OFF >"$log" 2>&1 || fail "configuring the shared build"
-  "$cmake" --build "$tmp/shared-build" >"$log" 2>&1 || fail "building the shared library"
+  "$cmake" --build "$tmp/shared-build" >"$log" 2>&1 ||
+    fail "building the shared library and the examples against it"
 }
 
 check_shared_library() {
