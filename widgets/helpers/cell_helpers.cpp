@@ -22,6 +22,23 @@ std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text, Cel
   const bool onGrid = y >= 0 && y < height;
   std::int64_t col = x;
   for (unicode::ClusterReader reader(text); !reader.AtEnd() && col < width;) {
+    // Runs of printable ASCII go to the surface whole.
+    const bool ascii = static_cast<unsigned char>(text[reader.Position()]) < 0x80;
+    std::string_view run =
+        ascii ? reader.TakeAsciiRun(static_cast<std::uint64_t>(detail::SatSub(width, col)))
+              : std::string_view();
+    if (!run.empty()) {
+      const std::int64_t end = col + static_cast<std::int64_t>(run.size());
+      // Only the part from column 0 on; `end` does not overflow, as col < width.
+      if (end <= 0) {
+        run = {};
+      } else if (col < 0) {
+        run.remove_prefix(static_cast<std::size_t>(-col));
+      }
+      if (onGrid && !run.empty()) screen.WriteAscii(std::max<std::int64_t>(col, 0), y, run, style);
+      col = end;
+      continue;
+    }
     const unicode::Cluster c = reader.Next();
     if (onGrid && col >= 0) screen.WriteCell(col, y, c.first, style);
     col += c.width;

@@ -70,6 +70,21 @@ Cluster ClusterReader::nextBeyondAscii() {
   return {end, first.decoded.cp, width};
 }
 
+std::string_view ClusterReader::TakeAsciiRun(std::size_t max) {
+  const auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
+  const std::size_t limit = std::min(max, s_.size() - pos_);
+  std::size_t n = 0;
+  while (n < limit && printable(s_[pos_ + n])) ++n;
+  // The last byte may begin a cluster with a mark that follows it.
+  if (n > 0 && pos_ + n < s_.size() && !IsAsciiAt(pos_ + n)) --n;
+  const std::string_view run = s_.substr(pos_, n);
+  if (n > 0) {
+    pos_ += n;
+    peeked_ = false;
+  }
+  return run;
+}
+
 Cluster NextCluster(std::string_view s, std::size_t pos) { return ClusterReader(s, pos).Next(); }
 
 std::size_t NextClusterEnd(std::string_view s, std::size_t pos) { return NextCluster(s, pos).end; }

@@ -44,6 +44,10 @@ class WIDGETS_API ClusterReader {
     }
     return nextBeyondAscii();
   }
+  /// Takes up to `max` clusters that are each one printable ASCII byte
+  /// (0x20 .. 0x7E), as many as follow one another, and gives their bytes:
+  /// one column each. Empty when the next cluster is no such byte.
+  std::string_view TakeAsciiRun(std::size_t max);
   /// The byte where the next cluster starts.
   std::size_t Position() const { return pos_; }
   /// Whether every cluster has been read.
