@@ -113,9 +113,30 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Ss3ModifierDigit", "\x1bO5A", {Named(KeyUp, ModCtrl)}},
         Case{"KeypadEnter", "\x1bOM", {Named(KeyEnter)}},
         Case{"KeypadDigit", "\x1bOq", {Rune('1')}},
-        Case{"ModifyOtherKeys", "\x1b[27;5;97~", {Rune('a', ModCtrl)}},
+        // Character keys with modifiers: the key the plain bytes give.
+        Case{"ModifyOtherKeys", "\x1b[27;5;97~", {Ctl('\x01')}},
+        Case{"ModifyOtherKeysCtrlC", "\x1b[27;5;99~", {Ctl('\x03')}},
+        Case{"ModifyOtherKeysShiftCtrlC", "\x1b[27;6;67~", {Ctl('\x03')}},
+        Case{"ModifyOtherKeysAltCtrlC", "\x1b[27;7;99~", {K{KeyCtrlC, ModCtrl | ModAlt, 3}}},
+        Case{"ModifyOtherKeysCtrlI", "\x1b[27;5;105~", {K{KeyTab, ModNone, 9}}},
+        Case{"ModifyOtherKeysShiftA", "\x1b[27;2;97~", {Rune('A')}},
+        Case{"ModifyOtherKeysCtrlEnter", "\x1b[27;5;13~", {K{KeyEnter, ModCtrl, 13}}},
         Case{"CsiU", "\x1b[97;3u", {Rune('a', ModAlt)}},
+        Case{"CsiUCtrlC", "\x1b[99;5u", {Ctl('\x03')}},
+        Case{"CsiUCtrlSpace", "\x1b[32;5u", {Ctl('\0')}},
+        Case{"CsiUCtrlBracket", "\x1b[91;5u", {kEscKey}},
+        Case{"CsiUShiftedAlternate", "\x1b[97:65;2u", {Rune('A')}},
         Case{"CsiUEnter", "\x1b[13u", {K{KeyEnter, ModNone, 13}}},
+        Case{"CsiUUnicode", "\x1b[233;3u", {Rune(U'é', ModAlt)}},
+        // Terminal strings are dropped whole, up to ST or BEL.
+        Case{"OscColourReply", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\x", {Rune('x')}},
+        Case{"OscBel", "\x1b]0;title\ax", {Rune('x')}},
+        Case{"Dcs", "\x1bP1$r0m\x1b\\x", {Rune('x')}},
+        Case{"Apc", "\x1b_Gi=1;OK\x1b\\x", {Rune('x')}},
+        Case{"PmAndSos", "\x1b^pm\x1b\\\x1bXsos\x1b\\x", {Rune('x')}},
+        Case{"StringEndedByEsc", "\x1b]11;rgb\x1b[A", {Named(KeyUp)}},
+        Case{"StringStartAtPause", "\x1b]", {Rune(']', ModAlt)}},
+        Case{"StringCutAtPause", "\x1b]ab", {Rune(']', ModAlt), Rune('a'), Rune('b')}},
         Case{"ModifierOutOfRange", "\x1b[1;99A", {Named(KeyUp)}},
         // Several keys in one read keep their order.
         Case{"Mixed",
@@ -205,6 +226,33 @@ TEST(input_decoder, PiecesAcrossReadsJoin) {
   EXPECT_EQ(Drain(d), std::vector<K>{Rune('x', ModAlt)});
 }
 
+// Strings and sequences longer than the decoder holds are dropped whole,
+// across reads, and what follows is intact; at a pause the dropping ends.
+TEST(input_decoder, LongStringsAndSequencesAreDroppedWhole) {
+  InputDecoder d;
+  d.Feed("\x1b]52;c;");
+  for (int i = 0; i < 1000; ++i) {
+    d.Feed("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo=");
+    ASSERT_LE(d.PendingBytes(), InputDecoder::kMaxPending);
+    ASSERT_FALSE(d.HasEvents());
+  }
+  d.Feed("\x1b");
+  d.Feed("\\a");
+  EXPECT_EQ(Drain(d), std::vector<K>{Rune('a')});
+
+  d.Feed("\x1bP" + std::string(500, 'z') + "\a\x1b[");
+  d.Feed(std::string(200, '9') + ";");
+  d.Feed("5Hb");
+  EXPECT_EQ(Drain(d), std::vector<K>{Rune('b')});
+
+  // A string never ended: after the pause, keys again.
+  d.Feed("\x1b]" + std::string(100, 'q'));
+  d.Timeout();
+  EXPECT_FALSE(d.Pending());
+  d.Feed("c");
+  EXPECT_EQ(Drain(d), std::vector<K>{Rune('c')});
+}
+
 TEST(input_decoder, PasteEndMarkerAcrossReads) {
   InputDecoder d;
   d.Feed("\x1b[200~ab\x1b[20");
@@ -261,12 +309,11 @@ TEST(input_decoder, HeldBackInputStaysBounded) {
     d.Feed("1;");
     ASSERT_LE(d.PendingBytes(), InputDecoder::kMaxPending);
   }
-  d.Feed("A");
+  // Longer than any key, it is dropped whole, its final byte too; what
+  // follows is intact.
+  d.Feed("Ax");
   d.Timeout();
-  const auto keys = Drain(d);
-  ASSERT_FALSE(keys.empty());
-  EXPECT_EQ(keys.front(), Rune('[', ModAlt));
-  EXPECT_EQ(keys.back(), Rune('A'));
+  EXPECT_EQ(Drain(d), std::vector<K>{Rune('x')});
 }
 
 // Whatever came before, once the pause has passed the next key arrives alone

@@ -16,6 +16,9 @@ alternate screen, keypad mode, the cursor hidden), draw at the new size and
 answer arrow keys. SIGSTOP, which no handler sees, is taken back from the same
 way.
 
+Encodings: Ctrl-C in xterm's modifyOtherKeys form and in the CSI-u form ends
+the demo; a terminal's reply string (OSC) is swallowed whole.
+
 Pastes: bracketed paste is on while the demo runs and off when it ends (also
 by a signal), and 256 KB pasted into the console's prompt arrive whole, in
 order, the paste markers swallowed.
@@ -197,6 +200,36 @@ class StopResumeTest(unittest.TestCase):
 
     def test_sigcont_after_sigstop_takes_the_terminal_again(self):
         self.stop_resize_continue(signal.SIGSTOP)
+
+
+@unittest.skipUnless(DEMO and tmux_available(), "needs the demo (DEMO=...) and tmux")
+class EncodingsTest(unittest.TestCase):
+    """Keys in xterm's modifyOtherKeys and the CSI-u forms, and a terminal's
+    reply string, as a terminal that sends them would."""
+
+    def start(self):
+        s = TmuxSession([DEMO], width=80, height=24, term="xterm-256color")
+        s.start()
+        self.addCleanup(s.close)
+        s.wait_for(r"LL: Setting Active: btn-cancel")
+        return s
+
+    def test_ctrl_c_ends_the_demo_in_both_encodings(self):
+        for name, ctrl_c in (("modifyOtherKeys", b"\x1b[27;5;99~"), ("CSI u", b"\x1b[99;5u")):
+            with self.subTest(encoding=name):
+                s = self.start()
+                s.send_bytes(ctrl_c)
+                self.assertEqual(s.wait_exit(), 0, "the demo did not end")
+                s.close()
+
+    def test_a_reply_string_is_swallowed_whole(self):
+        s = self.start()
+        s.send_keys("Tab", "Tab", "Tab")
+        s.wait_for(r"LL: Setting Active: log")
+        s.send_bytes(b"\x1b]11;rgb:ffff/ffff/ffff\x1b\\")
+        s.send_bytes(b"\x1b[27;2;111~k")  # Shift+o in the modifyOtherKeys form, then k
+        s.wait_for(r"^│> Ok +│$")
+        self.assertNotIn("rgb", s.capture())
 
 
 def digest(text):

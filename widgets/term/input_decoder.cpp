@@ -15,6 +15,9 @@ constexpr char32_t kReplacement = U'\uFFFD';
 // Longest escape sequence taken as one key; anything longer is malformed.
 // Keeps the held-back input well below InputDecoder::kMaxPending.
 constexpr std::size_t kMaxSequence = 32;
+// Longest start of a terminal string held back for its end; what comes after
+// is dropped as it arrives, up to the end.
+constexpr std::size_t kMaxHeldString = 48;
 // What a terminal sends around pasted text in bracketed paste mode.
 constexpr std::string_view kPasteStart = "\x1b[200~";
 constexpr std::string_view kPasteEnd = "\x1b[201~";
@@ -109,7 +112,8 @@ Step DecodeChar(std::string_view b, bool final, bool utf8) {
 
 // The result of parsing a CSI or SS3 sequence at the start of the input.
 struct Parse {
-  enum Kind { Complete, Incomplete, Malformed } kind = Malformed;
+  // Overlong: a well-formed start longer than any key; `len` bytes of it so far.
+  enum Kind { Complete, Incomplete, Malformed, Overlong } kind = Malformed;
   std::size_t len = 0;
   std::optional<Key> key;  // for Complete: nullopt when the meaning is unknown
 };
@@ -180,20 +184,42 @@ std::optional<KeyCode> LetterKey(char f) {
   }
 }
 
+// A character key with modifiers as xterm's modifyOtherKeys and the CSI-u
+// form report it, as the key event the plain bytes of that key give: Ctrl
+// with a letter (or @ [ \\ ] ^ _ space) is the control character (Ctrl+C is
+// 3), Shift with a letter is the capital, Alt stays a modifier as an Esc
+// prefix would make it.
+std::optional<Key> ModifiedCharKey(long code, KeyMod mod) {
+  const bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+  if ((mod & ModCtrl) != 0 && (letter || code == ' ' || (code >= '@' && code <= '_'))) {
+    const long control = code == ' ' ? 0 : (code & 0x1F);
+    return CharKey(control, static_cast<KeyMod>(mod & ~(ModCtrl | ModShift)));
+  }
+  if ((mod & ModShift) != 0 && letter) {
+    return CharKey(code >= 'a' ? code - 'a' + 'A' : code, static_cast<KeyMod>(mod & ~ModShift));
+  }
+  return CharKey(code, mod);
+}
+
 // The meaning of a complete CSI sequence with parameter bytes `params`,
 // intermediate bytes `inter` and final byte `f`; nullopt when unknown.
 std::optional<Key> InterpretCsi(std::string_view params, std::string_view inter, char f) {
   if (!inter.empty()) return std::nullopt;
-  // Numbers separated by ';', each possibly empty (-1); anything else (private
-  // markers, sub-parameters) is a sequence that is no key.
+  // Numbers separated by ';', each possibly empty (-1); of sub-parameters
+  // (':', as in the CSI-u form's "key:shifted-key") the first counts.
+  // Anything else (private markers) is a sequence that is no key.
   std::vector<long> p;
   long cur = -1;
+  bool sub = false;
   for (char c : params) {
     if (c >= '0' && c <= '9') {
-      cur = std::min<long>((cur < 0 ? 0 : cur) * 10 + (c - '0'), 10'000'000);
+      if (!sub) cur = std::min<long>((cur < 0 ? 0 : cur) * 10 + (c - '0'), 10'000'000);
     } else if (c == ';') {
       p.push_back(cur);
       cur = -1;
+      sub = false;
+    } else if (c == ':' && f == 'u') {
+      sub = true;
     } else {
       return std::nullopt;
     }
@@ -203,11 +229,11 @@ std::optional<Key> InterpretCsi(std::string_view params, std::string_view inter,
   const KeyMod mod = ModFromParam(param(1));
 
   if (f == '~') {
-    if (param(0) == 27 && p.size() == 3) return CharKey(param(2), ModFromParam(param(1)));
+    if (param(0) == 27 && p.size() == 3) return ModifiedCharKey(param(2), ModFromParam(param(1)));
     if (auto k = TildeKey(param(0))) return Named(*k, mod);
     return std::nullopt;
   }
-  if (f == 'u') return CharKey(param(0), mod);
+  if (f == 'u') return ModifiedCharKey(param(0), mod);
   if (f == 'Z') return p.size() == 1 && param(0) < 0 ? Named(KeyBacktab, ModNone) : std::nullopt;
   if (param(0) > 1) return std::nullopt;
   if (auto k = LetterKey(f)) return Named(*k, mod);
@@ -227,7 +253,7 @@ Parse ParseCsi(std::string_view b) {
   while (i < n && Byte(b, i) >= 0x30 && Byte(b, i) <= 0x3F) ++i;
   const std::size_t paramsEnd = i;
   while (i < n && Byte(b, i) >= 0x20 && Byte(b, i) <= 0x2F) ++i;
-  if (i >= kMaxSequence) return Broken();
+  if (i >= kMaxSequence) return {Parse::Overlong, i, std::nullopt};
   if (i == n) return Unfinished();
   const unsigned char f = Byte(b, i);
   if (f < 0x40 || f > 0x7E) return Broken();
@@ -318,6 +344,7 @@ std::optional<Step> MatchSequence(const std::vector<KeySequence>& table, std::st
       if (!final) return NeedMore();
       return std::nullopt;
     case Parse::Malformed:
+    case Parse::Overlong:  // the decoder's own loop skips it
       return std::nullopt;
   }
   return std::nullopt;
@@ -340,6 +367,26 @@ Step DecodeEscape(const std::vector<KeySequence>& table, std::string_view b, boo
   if (auto s = MatchSequence(table, b, final)) return *s;
   // Not a sequence (or a malformed or unfinished one): Esc makes the next key Alt.
   return AltChar(b, final, utf8);
+}
+
+// Strings a terminal sends (OSC, DCS, SOS, PM, APC replies): ESC and one of
+// these, up to ST (ESC \\) or BEL.
+bool StringStart(std::string_view b) {
+  return b.size() >= 2 && b[0] == kEsc &&
+         std::string_view("]PX^_").find(b[1]) != std::string_view::npos;
+}
+
+// Where the string whose body starts at `from` ends (after its terminator);
+// npos while it goes on. An Esc that starts no ST ends it too (and is kept:
+// it starts what follows).
+std::size_t StringEnd(std::string_view b, std::size_t from) {
+  for (std::size_t i = from; i < b.size(); ++i) {
+    if (b[i] == '\a') return i + 1;
+    if (b[i] != kEsc) continue;
+    if (i + 1 == b.size()) return std::string_view::npos;
+    return b[i + 1] == '\\' ? i + 2 : i;
+  }
+  return std::string_view::npos;
 }
 
 // Inside a bracketed paste: everything up to the end marker is text, an Esc
@@ -437,16 +484,79 @@ std::optional<KeyEvent> InputDecoder::Next() {
   return ev;
 }
 
+// The part of a string or an overlong sequence that comes after what could be
+// held: dropped up to its end. Gives how far it got; skip_ is None once the
+// end was found. At a pause (final) the skipping ends.
+std::size_t InputDecoder::skip(std::string_view b, bool final) {
+  if (skip_ == Skip::String) {
+    const std::size_t end = StringEnd(b, 0);
+    if (end != std::string_view::npos) {
+      skip_ = Skip::None;
+      return end;
+    }
+    if (final) skip_ = Skip::None;
+    // A last Esc may be the start of ST: kept until the byte after it comes.
+    return b.back() == kEsc && !final ? b.size() - 1 : b.size();
+  }
+  std::size_t i = 0;
+  while (i < b.size() && Byte(b, i) >= 0x20 && Byte(b, i) <= 0x3F) ++i;
+  if (i < b.size()) {
+    skip_ = Skip::None;
+    const unsigned char f = Byte(b, i);
+    return f >= 0x40 && f <= 0x7E ? i + 1 : i;  // the final byte goes too
+  }
+  if (final) skip_ = Skip::None;
+  return i;
+}
+
+// A terminal's string or an overlong control sequence at `b`: how many bytes
+// of it were taken (0: it is not one); `needMore` when the rest must come.
+std::size_t InputDecoder::swallow(std::string_view b, bool final, bool& needMore) {
+  needMore = false;
+  if (StringStart(b)) {
+    const std::size_t end = StringEnd(b, 2);
+    if (end != std::string_view::npos) return end;
+    if (b.size() > kMaxHeldString) {
+      skip_ = Skip::String;
+      return b.back() == kEsc ? b.size() - 1 : b.size();
+    }
+    // Cut short by a pause it was no string but keys (Alt+']' ...).
+    needMore = !final;
+    return 0;
+  }
+  if (b.size() > 1 && b[1] == '[') {
+    const Parse p = ParseCsi(b);
+    if (p.kind == Parse::Overlong) {
+      skip_ = Skip::Csi;
+      return p.len;
+    }
+  }
+  return 0;
+}
+
 void InputDecoder::decode(bool final) {
   const std::string_view all = pending_;
   std::size_t pos = 0;
   while (pos < all.size()) {
+    if (skip_ != Skip::None) {
+      pos += skip(all.substr(pos), final);
+      if (skip_ != Skip::None) break;
+      continue;
+    }
     const std::string_view b = all.substr(pos);
     // The paste markers themselves are no keys.
     if (b.starts_with(inPaste_ ? kPasteEnd : kPasteStart)) {
       inPaste_ = !inPaste_;
       pos += kPasteStart.size();
       continue;
+    }
+    if (!inPaste_ && b[0] == kEsc) {
+      bool needMore = false;
+      if (const std::size_t n = swallow(b, final, needMore); n > 0) {
+        pos += n;
+        continue;
+      }
+      if (needMore) break;
     }
     const Step s = inPaste_       ? DecodePasted(b, final, utf8_)
                    : b[0] == kEsc ? DecodeEscape(table_, b, final, utf8_)
@@ -456,6 +566,7 @@ void InputDecoder::decode(bool final) {
     pos += std::max<std::size_t>(s.len, 1);  // always progress
   }
   pending_.erase(0, pos);
+  if (final) skip_ = Skip::None;
 }
 
 }  // namespace widgets

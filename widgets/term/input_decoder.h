@@ -43,10 +43,16 @@ WIDGETS_API std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLo
 ///
 /// Decoding, in order of precedence at each point of the input:
 ///  - a sequence from the table (the longest match);
+///  - terminal strings (OSC, DCS, SOS, PM, APC up to ST or BEL, such as
+///    a colour reply) and control sequences longer than any key are dropped
+///    whole, however long; a string start cut short by a pause is keys;
 ///  - xterm-style CSI/SS3 sequences the table does not list (arrows, Home,
 ///    End, paging, F1..F20 with modifier parameters, Backtab, keypad keys in
 ///    application mode); complete CSI sequences of unknown meaning (terminal
 ///    replies, paste markers, focus reports) are dropped whole;
+///  - character keys in xterm's modifyOtherKeys form (ESC [ 27 ; m ; c ~) and
+///    the CSI-u form (ESC [ c ; m u) as the key the plain bytes give (Ctrl+c
+///    is key 3, Shift+a is 'A', Alt a modifier);
 ///  - Esc followed at once by a key: that key with Alt;
 ///  - control bytes by their code (Ctrl set except for 8, 9, 13 and 27),
 ///    127 as Backspace2, anything else as a character key.
@@ -73,7 +79,7 @@ class WIDGETS_API InputDecoder {
   void Timeout();
   /// True while bytes are held back waiting for the rest of a sequence; the
   /// caller should then call Timeout once the input has paused.
-  bool Pending() const { return !pending_.empty(); }
+  bool Pending() const { return !pending_.empty() || skip_ != Skip::None; }
   /// How many bytes are held back.
   std::size_t PendingBytes() const { return pending_.size(); }
 
@@ -83,13 +89,17 @@ class WIDGETS_API InputDecoder {
   bool HasEvents() const { return !events_.empty(); }
 
  private:
+  enum class Skip { None, String, Csi };
   void decode(bool final);
+  std::size_t skip(std::string_view b, bool final);
+  std::size_t swallow(std::string_view b, bool final, bool& needMore);
 
   std::vector<KeySequence> table_;
   bool utf8_;
   std::string pending_;
   std::deque<KeyEvent> events_;
-  bool inPaste_ = false;  // between the bracketed paste markers
+  bool inPaste_ = false;    // between the bracketed paste markers
+  Skip skip_ = Skip::None;  // dropping the rest of a long string or sequence
 };
 
 }  // namespace widgets
