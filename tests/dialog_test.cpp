@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,11 @@ TEST(Dialog, LargerThanTheScreenStaysInsideTheGrid) {
   EXPECT_EQ(Draw(*dialog, tiny, {0, 0}, {40, 20}), (Rows{"╭ ╮", "╰ ╯"}));
   MemoryScreen none(1, 1);
   EXPECT_EQ(Draw(*dialog, none, {0, 0}, {40, 20}), (Rows{" "}));
+  // Sizes and places at the int64 limits: the part on the grid, no overflow.
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(Draw(*dialog, tiny, {-5, -5}, {kMax, kMax}), (Rows{"╭ ╮", "╰ ╯"}));
+  EXPECT_EQ(Draw(*dialog, tiny, {-kMax, -kMax}, {kMax, kMax}), (Rows{"   ", "   "}));
+  EXPECT_EQ(Draw(*dialog, tiny, {kMax, 0}, {kMax, kMax}), (Rows{"   ", "   "}));
 }
 
 TEST(Dialog, HoldsItsChildLikeAContainer) {

@@ -3,6 +3,8 @@
 // draw nothing outside their area.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -133,6 +135,47 @@ TEST(NewWidgetsDrive, WrappedLabel) {
   label->SetText("words of a label\nthat wraps 日本語 e\u0301 and a verylongwordthatiscut");
   label->SetWrap(true);
   Drive(*label, rng, [] {});
+}
+
+// Places and sizes at the int64 limits: drawing stays on the grid and no sum
+// overflows (the sanitizer build checks that).
+TEST(NewWidgetsDrive, AtTheInt64Limits) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  auto field = NewTextInput("field", StyleDefault);
+  field->SetValue("some text");
+  auto list = NewList("list", StyleDefault);
+  for (int i = 0; i < 50; ++i) list->Add("an item");
+  list->SetScroll(true);
+  list->SetBorder(helpers::BRD_SIMPLE);
+  list->SetCursor(40);
+  auto label = NewLabel("label", StyleDefault);
+  label->SetText("a label\nof rows");
+  auto box = NewCheckbox("box", StyleDefault);
+  auto dialog = NewDialog("dialog", StyleDefault);
+  dialog->SetText("text");
+  dialog->AddButton("Ok", {});
+  dialog->Open();
+  MemoryScreen screen(kGrid, kGrid);
+  for (Widget* w : std::initializer_list<Widget*>{field.get(), list.get(), label.get(), box.get(),
+                                                  dialog.get()}) {
+    w->SetActive(true);
+    for (const Coord pos : {Coord{kMax - 3, kMax - 3}, Coord{kMin, kMin}, Coord{-kMax, 2},
+                            Coord{2, -kMax}, Coord{-30, -45}}) {
+      for (const Coord size : {Coord{kMax, kMax}, Coord{kMax, 1}, Coord{1, kMax}}) {
+        w->HandleResize(size.ResizeEvent());
+        w->SetPos(pos);
+        screen.ClearCells();
+        w->Draw(screen);
+      }
+    }
+  }
+  // A list from row -45 of 100 rows shows the items that fall on the grid.
+  list->HandleResize(Coord{10, 100}.ResizeEvent());
+  list->SetPos({0, -45});
+  screen.ClearCells();
+  list->Draw(screen);
+  EXPECT_EQ(screen.Dump(0, 0, 8, 1)[0], "│an item");
 }
 
 }  // namespace

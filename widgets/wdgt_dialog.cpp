@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "widgets/helpers/borders.h"
+#include "widgets/helpers/detail/saturate.h"
 #include "widgets/term/unicode.h"
 
 namespace widgets {
@@ -126,33 +127,41 @@ std::int64_t Dialog::buttonsWidth() const {
   return std::max<std::int64_t>(total - 1, 0);
 }
 
-// The box is sized for its content, then cut to the part of the dialog's area
-// that lies in the grid, and centred there. Inside the border a column of
-// space on each side, when there is room for one.
-void Dialog::drawBox(TermScreen& screen) {
-  const auto [gridW, gridH] = screen.Dimensions();
-  const std::int64_t areaLeft = std::max<std::int64_t>(x, 0);
-  const std::int64_t areaTop = std::max<std::int64_t>(y, 0);
-  const std::int64_t areaW = std::min(x + w, gridW) - areaLeft;
-  const std::int64_t areaH = std::min(y + h, gridH) - areaTop;
-  if (areaW < 2 || areaH < 2) return;
-
-  std::int64_t textWidest = 0;
+// The columns the content would like: the buttons' row, the title with a
+// corner's worth on either side, the text's widest line up to kTextColumns.
+std::int64_t Dialog::contentWidth() const {
+  std::int64_t widest = 0;
   for (const std::string& line : message->Rows(std::numeric_limits<std::int64_t>::max())) {
-    textWidest = std::max(textWidest, unicode::TextWidth(line));
+    widest = std::max(widest, unicode::TextWidth(line));
   }
-  textWidest = std::min(textWidest, kTextColumns);
-  const std::int64_t content =
-      std::max({buttonsWidth(), unicode::TextWidth(title) + 2, textWidest, std::int64_t{1}});
-  const std::int64_t boxW = std::min(content + 4, areaW);
+  return std::max({buttonsWidth(), unicode::TextWidth(title) + 2, std::min(widest, kTextColumns),
+                   std::int64_t{1}});
+}
+
+// The part of the dialog's area that lies in the grid.
+Dialog::Box Dialog::areaOnGrid(const TermScreen& screen) const {
+  const auto [gridW, gridH] = screen.Dimensions();
+  const std::int64_t left = std::max<std::int64_t>(x, 0);
+  const std::int64_t top = std::max<std::int64_t>(y, 0);
+  return {left, top, std::min(detail::SatAdd(x, w), gridW) - left,
+          std::min(detail::SatAdd(y, h), gridH) - top};
+}
+
+// The box is sized for its content, then cut to the area and centred there.
+// Inside the border a column of space on each side, when there is room for
+// one; the buttons keep the last row inside, the text gets what is left.
+void Dialog::drawBox(TermScreen& screen) {
+  const Box area = areaOnGrid(screen);
+  if (area.width < 2 || area.height < 2) return;
+  const std::int64_t boxW = std::min(contentWidth() + 4, area.width);
   const std::int64_t pad = boxW >= 5 ? 2 : 1;
   const std::int64_t textW = boxW - 2 * pad;
   const auto lines = Text().empty() ? 0 : static_cast<std::int64_t>(message->Rows(textW).size());
   const std::int64_t buttonRows = choices.empty() ? 0 : 1;
   const std::int64_t gap = lines > 0 && buttonRows > 0 ? 1 : 0;
-  const std::int64_t boxH = std::min(2 + lines + gap + buttonRows, areaH);
-  const Box box{areaLeft + (areaW - boxW) / 2, areaTop + (areaH - boxH) / 2, boxW, boxH};
-
+  const std::int64_t boxH = std::min(2 + lines + gap + buttonRows, area.height);
+  const Box box{area.left + (area.width - boxW) / 2, area.top + (area.height - boxH) / 2, boxW,
+                boxH};
   const std::int64_t right = box.left + box.width - 1;
   const std::int64_t bottom = box.top + box.height - 1;
   if (title.empty()) {
@@ -161,11 +170,10 @@ void Dialog::drawBox(TermScreen& screen) {
     helpers::TitledBorderFilled(box.left, box.top, right, bottom, title, helpers::BRD_CSIMPLE,
                                 style, screen);
   }
-  const std::int64_t inside = box.height - 2;
-  const std::int64_t shownButtons = std::min(buttonRows, inside);
+  const std::int64_t shownButtons = std::min(buttonRows, box.height - 2);
   message->SetStyle(style);
   message->SetPos({box.left + pad, box.top + 1});
-  message->SetSize({textW, std::min(lines, inside - shownButtons)});
+  message->SetSize({textW, std::min(lines, box.height - 2 - shownButtons)});
   message->Draw(screen);
   if (shownButtons > 0) drawButtons(box.left + 1, bottom - 1, box.width - 2, screen);
 }

@@ -102,6 +102,8 @@ class WIDGETS_API Dialog : public WidgetBase {
   bool press();
   void updateFocus();
   std::int64_t buttonsWidth() const;
+  std::int64_t contentWidth() const;
+  Box areaOnGrid(const TermScreen& screen) const;
   void drawBox(TermScreen& screen);
   void drawButtons(std::int64_t left, std::int64_t row, std::int64_t room, TermScreen& screen);
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/detail/saturate.h"
 #include "widgets/helpers/text_helpers.h"
 
 namespace widgets {
@@ -24,8 +25,8 @@ void Label::Draw(TermScreen& screen) {
   if (!visible || w <= 0 || h <= 0) return;
   const std::vector<std::string> rows = Rows(w);
   for (std::size_t i = 0; i < rows.size() && static_cast<std::int64_t>(i) < h; ++i) {
-    helpers::DrawText(x, y + static_cast<std::int64_t>(i), helpers::CutToWidth(rows[i], w), style,
-                      screen);
+    helpers::DrawText(x, detail::SatAdd(y, static_cast<std::int64_t>(i)),
+                      helpers::CutToWidth(rows[i], w), style, screen);
   }
 }
 

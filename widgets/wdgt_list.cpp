@@ -131,7 +131,7 @@ std::pair<std::int64_t, std::int64_t> List::rowsOnGrid(std::int64_t gridRows) co
 // far that rows below the last item stay empty while items above are hidden.
 void List::keepCursorInView(std::int64_t rows) {
   if (cursor < topItem) topItem = cursor;
-  if (cursor >= topItem + rows) topItem = cursor - rows + 1;
+  if (cursor >= detail::SatAdd(topItem, rows)) topItem = cursor - rows + 1;
   topItem = std::clamp<std::int64_t>(topItem, 0, std::max<std::int64_t>(count() - rows, 0));
 }
 
@@ -151,11 +151,17 @@ void List::drawScrolled(TermScreen& screen) {
       helpers::TitledBorderFilled(x, y, right, bottom, title, border, listStyle, screen);
     }
   }
-  const std::int64_t end = std::min(topItem + rows, count());
-  for (std::int64_t i = topItem; i < end; ++i) {
+  // Only the rows in view that lie on the grid.
+  const std::int64_t firstRow = detail::SatAdd(y, inset);
+  const std::int64_t gridRows = screen.Dimensions().second;
+  const std::int64_t skipped = std::clamp<std::int64_t>(detail::SatSub(0, firstRow), 0, rows);
+  const std::int64_t shown = std::clamp<std::int64_t>(detail::SatSub(gridRows, firstRow), 0, rows);
+  const std::int64_t end = std::min(detail::SatAdd(topItem, shown), count());
+  for (std::int64_t i = detail::SatAdd(topItem, skipped); i < end; ++i) {
     const std::string_view text =
         helpers::CutToWidth(list[static_cast<std::size_t>(i)], w - 2 * inset);
-    helpers::DrawText(x + inset, y + inset + (i - topItem), text, itemStyle(i, listStyle), screen);
+    helpers::DrawText(detail::SatAdd(x, inset), firstRow + (i - topItem), text,
+                      itemStyle(i, listStyle), screen);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/detail/saturate.h"
 #include "widgets/helpers/text_helpers.h"
 #include "widgets/helpers/utf8.h"
 #include "widgets/term/unicode.h"
@@ -161,7 +162,7 @@ void TextInput::scrollToCursor() {
 
 void TextInput::Draw(TermScreen& screen) {
   if (!visible || w <= 0 || h <= 0) return;
-  helpers::Fill(x, y, x + w - 1, y, U' ', style, screen);
+  helpers::Fill(x, y, detail::SatAdd(x, w - 1), y, U' ', style, screen);
   if (value.empty()) {
     scroll = 0;
     drawPlaceholder(screen);
@@ -188,7 +189,7 @@ void TextInput::drawValue(TermScreen& screen) const {
   helpers::DrawText(x, y, shown, style, screen);
   if (!active || cursorColumn >= w) return;
   const std::string_view under = cursor < last ? cluster(cursor) : std::string_view(" ");
-  helpers::DrawText(x + cursorColumn, y, under, style.Reverse(true), screen);
+  helpers::DrawText(detail::SatAdd(x, cursorColumn), y, under, style.Reverse(true), screen);
 }
 
 void TextInput::drawPlaceholder(TermScreen& screen) const {
