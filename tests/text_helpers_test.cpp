@@ -285,17 +285,7 @@ TEST(DrawTextTest, NothingIsCutOrPaddedAndOutsideIsDropped) {
   EXPECT_EQ(screen.Dump(), (Lines{"cde#"}));
 }
 
-// A surface that counts the cells written to it, including those outside the
-// grid, which the grid itself drops.
-class CountingScreen : public MemoryScreen {
- public:
-  CountingScreen(std::int64_t w, std::int64_t h) : MemoryScreen(w, h) { WatchWrites(); }
-  void writeCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
-    ++writes;
-    MemoryScreen::writeCell(x, y, ch, style);
-  }
-  std::int64_t writes = 0;
-};
+using testing::CountingScreen;
 
 TEST(DrawTextTest, CostsWhatShowsAndGivesTheColumnAfter) {
   CountingScreen screen(10, 2);
