@@ -9,9 +9,41 @@
 
 namespace widgets {
 
-/// A terminal colour: -1 is the terminal's default, 0..255 the palette.
+/// A terminal colour: -1 is the terminal's default, 0..255 the palette
+/// (0..15 the named ANSI colours), or a 24-bit value made by ColorRGB. A
+/// terminal shows what it can: direct colour, else the nearest of its 256,
+/// 16 or 8 colours.
 using Color = std::int32_t;
 inline constexpr Color ColorDefault = -1;  ///< The terminal's default colour.
+
+inline constexpr Color ColorBlack = 0;           ///< ANSI black.
+inline constexpr Color ColorRed = 1;             ///< ANSI red.
+inline constexpr Color ColorGreen = 2;           ///< ANSI green.
+inline constexpr Color ColorYellow = 3;          ///< ANSI yellow.
+inline constexpr Color ColorBlue = 4;            ///< ANSI blue.
+inline constexpr Color ColorMagenta = 5;         ///< ANSI magenta.
+inline constexpr Color ColorCyan = 6;            ///< ANSI cyan.
+inline constexpr Color ColorWhite = 7;           ///< ANSI white (light grey).
+inline constexpr Color ColorBrightBlack = 8;     ///< ANSI bright black (dark grey).
+inline constexpr Color ColorBrightRed = 9;       ///< ANSI bright red.
+inline constexpr Color ColorBrightGreen = 10;    ///< ANSI bright green.
+inline constexpr Color ColorBrightYellow = 11;   ///< ANSI bright yellow.
+inline constexpr Color ColorBrightBlue = 12;     ///< ANSI bright blue.
+inline constexpr Color ColorBrightMagenta = 13;  ///< ANSI bright magenta.
+inline constexpr Color ColorBrightCyan = 14;     ///< ANSI bright cyan.
+inline constexpr Color ColorBrightWhite = 15;    ///< ANSI bright white.
+
+/// The bit that marks a Color as a 24-bit value (above its 0xRRGGBB).
+inline constexpr Color ColorRGBFlag = 1 << 24;
+
+/// The colour of red, green and blue 0..255 each.
+constexpr Color ColorRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return ColorRGBFlag | (Color{r} << 16) | (Color{g} << 8) | Color{b};
+}
+/// Whether `c` was made by ColorRGB.
+constexpr bool IsRGB(Color c) { return c >= 0 && (c & ColorRGBFlag) != 0; }
+/// The 0xRRGGBB value of an RGB colour.
+constexpr std::int32_t RGBValue(Color c) { return c & 0xFFFFFF; }
 
 /// Attribute bits of a CellStyle.
 using AttrMask = std::uint16_t;

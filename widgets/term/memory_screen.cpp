@@ -9,12 +9,25 @@ namespace widgets {
 
 namespace {
 
+std::string ColorName(Color c) {
+  if (!IsRGB(c)) return std::to_string(c);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name = "#";
+  for (int shift = 20; shift >= 0; shift -= 4) name += kHex[(RGBValue(c) >> shift) & 0xF];
+  return name;
+}
+
 std::string StyleMarker(CellStyle s) {
   std::string m = "{";
   if (s.IsBold()) m += 'b';
   if (s.IsDim()) m += 'd';
   if (s.IsReverse()) m += 'r';
   if (s.IsItalic()) m += 'i';
+  for (const auto& [name, c] : {std::pair{"fg=", s.fg}, std::pair{"bg=", s.bg}}) {
+    if (c == ColorDefault) continue;
+    if (m.size() > 1) m += ' ';
+    m += name + ColorName(c);
+  }
   return m + "}";
 }
 
@@ -172,13 +185,13 @@ std::vector<std::string> MemoryScreen::Dump() const {
 
 std::vector<std::string> MemoryScreen::DumpStyled(std::int64_t x, std::int64_t y,
                                                   std::int64_t width, std::int64_t height) const {
-  AttrMask shown = AttrNone;
+  CellStyle shown{};
   return dumpRegion(x, y, width, height,
                     [&shown](std::string& line, const Cell& c, bool first, bool last) {
-                      if (first) shown = AttrNone;  // each line starts in the default style
-                      if (c.style.attrs != shown) {
+                      if (first) shown = StyleDefault;  // each line starts in the default style
+                      if (c.style != shown) {
                         line += StyleMarker(c.style);
-                        shown = c.style.attrs;
+                        shown = c.style;
                       }
                       AppendText(line, c, first, last);
                     });

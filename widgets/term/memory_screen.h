@@ -76,7 +76,9 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   std::vector<std::string> Dump() const;
   /// Like Dump, with a marker before every run of cells whose style differs
   /// from the default: "{b}" bold, "{d}" dim, "{r}" reverse, "{i}" italic
-  /// (combined in that order, e.g. "{br}"), "{}" back to the default style.
+  /// (combined in that order, e.g. "{br}"), then colours other than the
+  /// default, "fg=N" / "bg=N" for the palette and "fg=#rrggbb" for RGB
+  /// (e.g. "{b fg=1}", "{bg=#0000ff}"); "{}" back to the default style.
   std::vector<std::string> DumpStyled(std::int64_t x, std::int64_t y, std::int64_t width,
                                       std::int64_t height) const;
 

@@ -24,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "widgets/term/detail/color_match.h"
 #include "widgets/term/input_decoder.h"
 #include "widgets/term/terminal_restore.h"
 #include "widgets/term/unicode.h"
@@ -193,9 +194,10 @@ struct NcursesScreen::Impl {
   std::vector<cchar_t> run;  // one run of cells on its way to stdscr
 
   // Colour pairs, set up only once a cell has a colour.
-  bool colorsTried = false, colorsOk = false, defaultColorsOk = false;
-  std::map<std::pair<int, int>, short> pairs;
-  int nextPair = 1;
+  // Colour pairs come from ncurses' alloc_pair, which reuses the least
+  // recently used one when all are taken.
+  bool colorsTried = false, colorsOk = false, defaultColorsOk = false, directColor = false;
+  int colorCount = 0;
 
   bool active() const { return begun && !ended; }
 
@@ -216,8 +218,8 @@ struct NcursesScreen::Impl {
   void putRun(std::int64_t y, std::int64_t x, std::span<const Grid::Slot> slots);
   static attr_t attrsOf(const Grid::Slot& c);
   int glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX + 1], attr_t& attrs);
-  bool shows(const wchar_t* text, std::size_t n, int width) const;
-  short pairFor(CellStyle s);
+  bool shows(const wchar_t* text, std::size_t n, int width, bool whole) const;
+  int pairFor(CellStyle s);
 };
 
 std::optional<ScreenError> NcursesScreen::Impl::begin() {
@@ -555,27 +557,23 @@ Event NcursesScreen::Impl::deadEvent(std::optional<TimePoint> deadline) {
   return std::monostate{};
 }
 
-short NcursesScreen::Impl::pairFor(CellStyle s) {
+int NcursesScreen::Impl::pairFor(CellStyle s) {
   if (s.fg == ColorDefault && s.bg == ColorDefault) return 0;
   if (!colorsTried) {
     colorsTried = true;
     colorsOk = has_colors() && start_color() == OK;
     defaultColorsOk = colorsOk && use_default_colors() == OK;
+    colorCount = colorsOk ? COLORS : 0;
+    // A direct-colour description (xterm-direct) says RGB, as a flag or a number.
+    directColor = colorCount >= 0x1000000 && (tigetflag("RGB") > 0 || tigetnum("RGB") > 0);
   }
   if (!colorsOk) return 0;
-  const auto fix = [&](Color c, int fallback) {
-    if (c < 0 || c >= COLORS) return defaultColorsOk ? -1 : fallback;
-    return static_cast<int>(c);
+  const auto shown = [&](Color c, int fallback) {
+    const int n = detail::TerminalColor(c, colorCount, directColor);
+    return n < 0 && !defaultColorsOk ? fallback : n;
   };
-  const std::pair<int, int> key{fix(s.fg, COLOR_WHITE), fix(s.bg, COLOR_BLACK)};
-  if (auto it = pairs.find(key); it != pairs.end()) return it->second;
-  if (nextPair >= std::min(COLOR_PAIRS, 32767)) return 0;  // out of pairs: plain
-  const auto pair = static_cast<short>(nextPair);
-  if (init_pair(pair, static_cast<short>(key.first), static_cast<short>(key.second)) != OK)
-    return 0;
-  ++nextPair;
-  pairs.emplace(key, pair);
-  return pair;
+  const int pair = alloc_pair(shown(s.fg, COLOR_WHITE), shown(s.bg, COLOR_BLACK));
+  return pair < 0 ? 0 : pair;
 }
 
 attr_t NcursesScreen::Impl::attrsOf(const Grid::Slot& c) {
@@ -596,9 +594,9 @@ int NcursesScreen::Impl::glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX +
   std::string buf;
   const std::string_view cluster = grid.Text(c, buf);
   std::size_t n = 0;
-  for (std::size_t pos = 0; pos < cluster.size() && n < CCHARW_MAX;) {
+  std::size_t pos = 0;
+  while (pos < cluster.size() && n < CCHARW_MAX) {
     const unicode::Decoded d = unicode::DecodeUtf8(cluster, pos);
-    pos += d.length;
     const auto wc = static_cast<wchar_t>(d.cp);
     // The first character takes the columns; ncurses holds only marks that
     // take none after it (a longer sequence shows its first character).
@@ -608,9 +606,10 @@ int NcursesScreen::Impl::glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX +
       break;
     }
     text[n++] = wc;
+    pos += d.length;
   }
   text[n] = L'\0';
-  if (!shows(text, n, width)) {
+  if (!shows(text, n, width, pos == cluster.size())) {
     if (const cchar_t* line = width == 1 ? LineDrawing(text[0]) : nullptr) {
       attr_t lineAttrs = A_NORMAL;
       short linePair = 0;
@@ -628,11 +627,14 @@ int NcursesScreen::Impl::glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX +
 }
 
 // Whether the terminal shows these characters in `width` columns: the
-// character set holds each of them and ncurses counts the same width.
-bool NcursesScreen::Impl::shows(const wchar_t* text, std::size_t n, int width) const {
+// character set holds each of them (`whole`: they are the whole cluster) and
+// ncurses counts the same width. UTF-8 may drop what ncurses cannot hold
+// after the first character.
+bool NcursesScreen::Impl::shows(const wchar_t* text, std::size_t n, int width, bool whole) const {
   if (n == 0 || wcwidth(text[0]) != width) return false;
-  if (ascii) return n == 1 && text[0] >= 0x20 && text[0] < 0x7F;
   if (utf8) return true;
+  if (!whole) return false;
+  if (ascii) return n == 1 && text[0] >= 0x20 && text[0] < 0x7F;
   char bytes[MB_LEN_MAX];
   for (std::size_t i = 0; i < n; ++i) {
     std::mbstate_t state{};
@@ -659,7 +661,8 @@ void NcursesScreen::Impl::putRun(std::int64_t y, std::int64_t x,
     if (c.ch >= 0x20 && c.ch < 0x7F && !(c.meta & Grid::kPooled)) {
       if (asciiStyle != c.Style()) {
         asciiStyle = c.Style();
-        setcchar(&asciiBlank, L" ", attrsOf(c), pairFor(c.Style()), nullptr);
+        const int pair = pairFor(c.Style());
+        setcchar(&asciiBlank, L" ", attrsOf(c), 0, &pair);
       }
       cc = asciiBlank;
       cc.chars[0] = static_cast<wchar_t>(c.ch);
@@ -674,8 +677,9 @@ void NcursesScreen::Impl::putRun(std::int64_t y, std::int64_t x,
     attr_t attrs = attrsOf(c);
     const int taken = (c.meta & Grid::kContinuation) ? 1 : glyph(c, text, attrs);
     skipContinuation = taken == 2;
-    if (setcchar(&cc, text, attrs, pairFor(c.Style()), nullptr) == ERR) {
-      setcchar(&cc, L"?", attrs, pairFor(c.Style()), nullptr);
+    const int pair = pairFor(c.Style());
+    if (setcchar(&cc, text, attrs, 0, &pair) == ERR) {
+      setcchar(&cc, L"?", attrs, 0, &pair);
     }
     ++n;
   }
