@@ -122,6 +122,14 @@ TEST(HugeSizes, EveryWidgetDrawsWithinTheGrid) {
          l->SetBorder(helpers::BRD_SIMPLE);
          return std::unique_ptr<Widget>(std::move(l));
        }},
+      {"scrolling list",
+       [] {
+         auto l = NewList("l", StyleDefault);
+         for (int i = 0; i < 1000; ++i) l->Add("item");
+         l->SetScroll(true);
+         l->SetCursor(999);
+         return std::unique_ptr<Widget>(std::move(l));
+       }},
       {"menu bar",
        [] {
          auto m = NewMenu("m", StyleDefault);
