@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -272,6 +273,43 @@ TEST(MemoryScreenTest, ManyDistinctClustersKeepWorking) {
     screen.Present();
     ASSERT_EQ(screen.At(0, 0).text, cluster);
   }
+}
+
+}  // namespace
+}  // namespace widgets
+
+namespace widgets {
+namespace {
+
+TEST(MemoryScreenTest, RefusesASizeItCannotHold) {
+  const std::pair<std::int64_t, std::int64_t> huge[] = {
+      {std::int64_t{1} << 32, std::int64_t{1} << 32},
+      {INT64_MAX, 2},
+      {2, INT64_MAX},
+      {Grid::kMaxSide + 1, 1},
+      {Grid::kMaxSide, Grid::kMaxSide}};
+  for (const auto& [w, h] : huge) {
+    EXPECT_THROW(MemoryScreen(w, h), std::length_error) << w << "x" << h;
+    MemoryScreen screen(3, 2);
+    screen.WriteCell(1, 1, U'a', kBold);
+    EXPECT_THROW(screen.Resize(w, h), std::length_error) << w << "x" << h;
+    // Nothing changed: the size, the cells, no size event.
+    EXPECT_EQ(screen.Dimensions(), (std::pair<std::int64_t, std::int64_t>{3, 2}));
+    EXPECT_EQ(screen.At(1, 1), (Cell{U'a', kBold}));
+    EXPECT_EQ(screen.PendingEvents(), 0u);
+    screen.WriteCell(INT64_MAX, INT64_MAX, U'x', kBold);
+    screen.WriteCluster(-1, INT64_MIN, "中", kBold);
+    screen.WriteCluster(2, 1, "中", kBold);  // the right edge: a blank
+    EXPECT_EQ(screen.Dump(), (Lines{"   ", " a "}));
+  }
+  EXPECT_NO_THROW(MemoryScreen(Grid::kMaxSide, 1));
+}
+
+TEST(MemoryScreenTest, DumpAtTheInt64LimitsShowsSpaces) {
+  MemoryScreen screen(2, 1);
+  screen.WriteCell(0, 0, U'a', StyleDefault);
+  EXPECT_EQ(screen.Dump(INT64_MAX - 1, INT64_MAX, 3, 1), Lines{"   "});
+  EXPECT_EQ(screen.Dump(INT64_MIN, 0, 2, 1), Lines{"  "});
 }
 
 }  // namespace
