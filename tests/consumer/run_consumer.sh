@@ -133,11 +133,12 @@ use_pkg_config() { # extra pkg-config option (--static) or none
   check_no_private_flags "$cflags" "pkg-config $* --cflags widgets"
   flags=$(pkg-config "$@" --cflags --libs widgets) || fail "pkg-config --cflags --libs widgets"
   echo "flags: $flags"
-  # Every installed header compiles on its own flags: none includes one left out.
+  # Every installed header compiles on its own flags (none includes one left
+  # out), warning-free under the project's own warning flags.
   find "$prefix/include" -name '*.h' | sed "s|^$prefix/include/|#include <|; s|$|>|" >"$tmp/all_headers.cpp"
   # shellcheck disable=SC2086 # the flags are meant to split into words
-  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -fsyntax-only $cflags "$tmp/all_headers.cpp" \
-    >"$log" 2>&1 || fail "the installed headers, all included together, do not compile"
+  "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror -fsyntax-only $cflags \
+    "$tmp/all_headers.cpp" >"$log" 2>&1 || fail "the installed headers, all included together, do not compile"
   # shellcheck disable=SC2086
   "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "-DWIDGETS_EXPECTED_VERSION=\"$version\"" \
     "$here/main.cpp" -o "$tmp/consumer-pc" $flags >"$log" 2>&1 || fail "compiling with pkg-config's flags"
