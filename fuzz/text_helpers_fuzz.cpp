@@ -300,11 +300,17 @@ class RecordingScreen : public MemoryScreen {
     std::int64_t x, y;
     char32_t ch;
     CellStyle style;
+    std::string cluster;  // empty for WriteCell
   };
   RecordingScreen() : MemoryScreen(kGridW, kGridH) { WatchWrites(); }
   void writeCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
-    writes.push_back({x, y, ch, style});
+    writes.push_back({x, y, ch, style, {}});
     MemoryScreen::writeCell(x, y, ch, style);
+  }
+  void writeCluster(std::int64_t x, std::int64_t y, std::string_view cluster,
+                    CellStyle style) override {
+    writes.push_back({x, y, fuzz::DecodeAt(cluster, 0).ch, style, std::string(cluster)});
+    MemoryScreen::writeCluster(x, y, cluster, style);
   }
   std::vector<Write> writes;
 };
@@ -317,16 +323,34 @@ void CheckDrawText(std::string_view text, std::int64_t x, std::int64_t y, CellSt
   const std::int64_t end = h::DrawText(x, y, text, style, screen);
   FUZZ_CHECK(h::CountChars(text) == fuzz::Decode(text).size(),
              "CountChars disagrees with UTF-8 decoding");
+  const bool onRow = y >= 0 && y < kGridH;
   std::size_t k = 0;
   std::int64_t col = x;
+  const auto next = [&]() -> const RecordingScreen::Write& {
+    FUZZ_CHECK(k < screen.writes.size(), "DrawText left out a cell on the grid");
+    return screen.writes[k++];
+  };
   for (const Cluster& c : Clusters(text)) {
     if (col >= kGridW) break;
-    if (y >= 0 && y < kGridH && col >= 0) {
-      FUZZ_CHECK(k < screen.writes.size(), "DrawText left out a cell on the grid");
-      const auto& wr = screen.writes[k++];
+    const std::string_view bytes = text.substr(c.start, c.end - c.start);
+    const fuzz::Decoded first = fuzz::DecodeAt(text, c.start);
+    if (onRow && col >= 0) {
+      const auto& wr = next();
       FUZZ_CHECK(wr.x == col && wr.y == y, "DrawText put a character off its row or out of order");
-      FUZZ_CHECK(wr.ch == fuzz::DecodeAt(text, c.start).ch && wr.style == style,
+      FUZZ_CHECK(wr.ch == first.ch && wr.style == style,
                  "DrawText wrote the wrong character or style");
+      // A cluster of one code point (or a bad byte) is a plain cell; any
+      // other is written whole, never split.
+      const bool single = first.len == bytes.size();
+      FUZZ_CHECK(single ? wr.cluster.empty() : wr.cluster == bytes,
+                 "DrawText split a cluster or wrote a single character as a cluster");
+      if (col + c.width <= kGridW && first.wellFormed) {
+        FUZZ_CHECK(screen.At(col, y).text == bytes && screen.At(col, y).width == c.width,
+                   "the cell does not hold the whole cluster at its width");
+      }
+    } else if (onRow && col == -1 && c.width == 2) {
+      const auto& wr = next();
+      FUZZ_CHECK(wr.x == 0 && wr.ch == U' ', "a wide character cut by the left edge left a half");
     }
     col += c.width;
   }
@@ -340,8 +364,14 @@ class Model {
  public:
   Model() : cells_(static_cast<std::size_t>(kGridW * kGridH)) {}
 
-  void Put(std::int64_t x, std::int64_t y, char32_t ch, CellStyle s) {
-    if (x >= 0 && y >= 0 && x < kGridW && y < kGridH) cells_[Index(x, y)] = Cell{ch, s};
+  // A narrow cell; over one half of a wide character it blanks the other
+  // half, in that half's style.
+  void Put(std::int64_t x, std::int64_t y, char32_t ch, CellStyle s) { PutCell(x, y, Cell{ch, s}); }
+  void PutCell(std::int64_t x, std::int64_t y, const Cell& c) {
+    if (x < 0 || y < 0 || x >= kGridW || y >= kGridH) return;
+    if (c.width == 2) return PutWide(x, y, c);
+    Unpair(x, y);
+    cells_[Index(x, y)] = c;
   }
   // Corners in either order; only cells on the grid can change.
   void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, char32_t ch,
@@ -354,10 +384,18 @@ class Model {
       }
     }
   }
-  // A cluster shows its first character in its first cell.
+  // Each cluster in as many cells as it is wide: one code point (an invalid
+  // byte as U+FFFD) as WriteCell puts it, a longer cluster whole; the
+  // right half of a wide one cut by the left edge as a blank.
   void Text(std::int64_t x, std::int64_t y, std::string_view text, CellStyle s) {
     for (const Cluster& c : Clusters(text)) {
-      Put(x, y, fuzz::DecodeAt(text, c.start).ch, s);
+      const fuzz::Decoded first = fuzz::DecodeAt(text, c.start);
+      if (first.len == c.end - c.start) {
+        PutCell(x, y, Cell{first.ch, s});
+      } else {
+        PutCell(x, y, Cell{text.substr(c.start, c.end - c.start), s});
+      }
+      if (x == -1 && c.width == 2) Put(0, y, U' ', s);
       x += c.width;
     }
   }
@@ -366,6 +404,22 @@ class Model {
  private:
   static std::size_t Index(std::int64_t x, std::int64_t y) {
     return static_cast<std::size_t>(y * kGridW + x);
+  }
+  // At the right edge half a character would show: a blank instead.
+  void PutWide(std::int64_t x, std::int64_t y, const Cell& c) {
+    if (x + 1 == kGridW) return PutCell(x, y, Cell{U' ', c.style});
+    Unpair(x, y);
+    Unpair(x + 1, y);
+    cells_[Index(x, y)] = c;
+    cells_[Index(x + 1, y)] = Cell::Continuation(c.style);
+  }
+  void Unpair(std::int64_t x, std::int64_t y) {
+    const Cell& here = cells_[Index(x, y)];
+    if (here.width == 2 && x + 1 < kGridW) {
+      cells_[Index(x + 1, y)] = Cell{U' ', cells_[Index(x + 1, y)].style};
+    } else if (here.width == 0 && x > 0) {
+      cells_[Index(x - 1, y)] = Cell{U' ', cells_[Index(x - 1, y)].style};
+    }
   }
   std::vector<Cell> cells_;
 };

@@ -186,6 +186,9 @@ TEST(TitledBorderTest, TitleInTheTopEdge) {
       // Fit and cut count columns, and cut between characters.
       {"ééééé", 9, "┌ééééé───┐"},
       {"aéééééééé", 9, "┌aééé...─┐"},
+      {"日本語日本語", 9, "┌日本...─┐"},
+      {"日本語", 7, "┌日...─┐"},
+      {"cafe\u0301", 7, "┌cafe\u0301──┐"},
   };
   for (const Case& c : cases) {
     Dotted screen(c.x2 + 1, 3);

@@ -246,12 +246,14 @@ INSTANTIATE_TEST_SUITE_P(Widths, ListCut,
                          CutName);
 
 TEST(List, CutCountsColumnsBetweenCharacters) {
-  MemoryScreen screen(10, 3);
+  MemoryScreen screen(10, 5);
   auto l = NewList("l", StyleDefault);
-  l->Add("ééé");  // three columns in six bytes
-  l->HandleResize(NewSizeEvent(2, 2));
+  l->Add("ééé");              // three columns in six bytes
+  l->Add("e\u0301e\u0301e");  // marks stay with their letters
+  l->Add("日本");             // a wide character does not fit in half
+  l->HandleResize(NewSizeEvent(2, 4));
   l->Draw(screen);
-  EXPECT_EQ(screen.Dump(1, 1, 3, 1)[0], "éé ");
+  EXPECT_EQ(screen.Dump(1, 1, 3, 3), (std::vector<std::string>{"éé ", "e\u0301e\u0301 ", "日 "}));
 }
 
 TEST(List, BoxCoversOneColumnAndRowMoreThanTheSize) {

@@ -260,10 +260,29 @@ TEST(DrawTextTest, AdvancesByEachCharactersWidth) {
     std::size_t pos = 0;
     for (const std::int64_t col : c.starts) {
       const std::string_view text(c.text);
-      EXPECT_EQ(screen.At(col, 0).ch, unicode::DecodeUtf8(text, pos).cp) << c.text << " at " << col;
-      pos = unicode::NextClusterEnd(text, pos);
+      const unicode::Decoded first = unicode::DecodeUtf8(text, pos);
+      const std::size_t end = unicode::NextClusterEnd(text, pos);
+      const Cell cell = screen.At(col, 0);
+      EXPECT_EQ(cell.ch, first.cp) << c.text << " at " << col;
+      // The cell holds the whole cluster (a bad byte as U+FFFD).
+      if (first.valid) {
+        EXPECT_EQ(cell.text, text.substr(pos, end - pos)) << c.text << " at " << col;
+      }
+      EXPECT_EQ(cell.width, unicode::ClusterWidth(text.substr(pos, end - pos))) << c.text;
+      pos = end;
     }
   }
+}
+
+// Dumped, a wide character shows once, as a terminal's row reads; cut by
+// either edge of the grid it shows as a blank.
+TEST(DrawTextTest, WideCharactersAtTheEdges) {
+  MemoryScreen screen(6, 3);
+  DrawText(0, 0, "日本x", StyleDefault, screen);
+  DrawText(-1, 1, "日本x", StyleDefault, screen);
+  DrawText(2, 2, "a日本", StyleDefault, screen);
+  EXPECT_EQ(screen.Dump(), (Lines{"日本x ", " 本x  ", "  a日 "}));
+  EXPECT_EQ(screen.At(5, 2), (Cell{U' ', StyleDefault}));
 }
 
 TEST(DrawTextTest, InvalidBytesShowAsReplacement) {

@@ -39,8 +39,20 @@ std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text, Cel
       col = end;
       continue;
     }
+    const std::size_t start = reader.Position();
     const unicode::Cluster c = reader.Next();
-    if (onGrid && col >= 0) screen.WriteCell(col, y, c.first, style);
+    const std::size_t length = c.end - start;
+    if (onGrid && col >= 0) {
+      // One code point (or an invalid byte, as U+FFFD) is a cell of its own
+      // kind; a longer cluster is kept whole in its cell.
+      if (length == 1 || length == unicode::Utf8Length(c.first)) {
+        screen.WriteCell(col, y, c.first, style);
+      } else {
+        screen.WriteCluster(col, y, text.substr(start, length), style);
+      }
+    } else if (onGrid && col == -1 && c.width == 2) {
+      screen.WriteCell(0, y, U' ', style);  // the right half of one cut by the left edge
+    }
     col += c.width;
   }
   return col;

@@ -19,7 +19,8 @@ WIDGETS_API void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::in
 
 /// Writes the characters (grapheme clusters) of `text` into row y from
 /// column x, each into as many cells as it is wide (two for a wide one), an
-/// invalid byte as U+FFFD in one. Gives the column after the text; a text
+/// invalid byte as U+FFFD in one. A wide character cut by the grid's left or
+/// right edge shows as a blank. Gives the column after the text; a text
 /// that reaches the grid's right edge is neither drawn nor measured past it,
 /// and then gives a column at or beyond the edge.
 WIDGETS_API std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text,

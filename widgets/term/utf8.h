@@ -90,6 +90,11 @@ WIDGETS_API bool IsUtf8Prefix(std::string_view s, std::size_t pos);
 /// Whether `c` is a Unicode scalar value: at most U+10FFFF and no surrogate.
 constexpr bool IsValidScalar(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
+/// The bytes of the UTF-8 form of `c` (a scalar value).
+constexpr std::size_t Utf8Length(char32_t c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
 /// Appends the UTF-8 form of `c`; a value that is no scalar value is written
 /// as U+FFFD.
 WIDGETS_API void AppendUtf8(std::string& out, char32_t c);
