@@ -125,8 +125,12 @@ TEST(ClusterTest, BreaksAndWidths) {
       {"LoneCombining", "\u0301", {"\u0301"}, {1}},
       {"Emoji", "\U0001F600", {"\U0001F600"}, {2}},
       {"ZwjSequence", "\U0001F469\u200D\U0001F4BB", {"\U0001F469\u200D\U0001F4BB"}, {2}},
-      {"SkinTone", "\U0001F44D\U0001F3FD", {"\U0001F44D\U0001F3FD"}, {2}},
-      {"EmojiPresentation", "\u2764\uFE0F", {"\u2764\uFE0F"}, {2}},
+      // As tmux and xterm count them: a skin-tone modifier takes columns of
+      // its own, and U+FE0F does not widen a narrow character.
+      {"SkinTone", "\U0001F44D\U0001F3FD", {"\U0001F44D", "\U0001F3FD"}, {2, 2}},
+      {"EmojiPresentation", "\u2764\uFE0F", {"\u2764\uFE0F"}, {1}},
+      {"Keycap", "#\uFE0F\u20E3", {"#\uFE0F\u20E3"}, {1}},
+      {"LoneRegionalIndicator", "\U0001F1EF", {"\U0001F1EF"}, {1}},
       {"TextPresentation", "\u2764", {"\u2764"}, {1}},
       {"Flags",
        "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7",

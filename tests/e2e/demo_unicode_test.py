@@ -10,7 +10,9 @@ DEMO is the demo's path.
 """
 
 import os
+import subprocess
 import sys
+import time
 import unicodedata
 import unittest
 
@@ -57,6 +59,40 @@ class WideTextTest(unittest.TestCase):
                 self.assertIn(r[-1], "┐│┘", "row %r" % r)
             # 日 takes the two columns after '['; the ']' follows in the third.
             self.assertEqual(columns(wide[0][: wide[0].index("]")]), 28)
+
+
+# Clusters and the columns the library gives them (tests/unicode_test.cpp's
+# table): tmux must move its cursor by as many.
+WIDTHS = [
+    ("日", 2), ("é", 1), ("e\u0301", 1), ("\U0001F600", 2), ("\u2764\uFE0F", 1), ("\u2764", 1),
+    ("\U0001F1EF\U0001F1F5", 2), ("\U0001F1EF", 1), ("\U0001F469\u200D\U0001F4BB", 2),
+    ("\U0001F44D\U0001F3FD", 4), ("\u1100\u1161\u11A8", 2), ("\u2026", 1), ("#\uFE0F\u20E3", 1),
+    ("\uFF21", 2), ("\u2500", 1),
+]
+
+
+@unittest.skipUnless(tmux_available(), "needs tmux")
+class TmuxWidthsTest(unittest.TestCase):
+    def test_tmux_moves_by_the_librarys_widths(self):
+        socket = "text-widths-%d" % os.getpid()
+        tmux = ["tmux", "-L", socket, "-f", "/dev/null"]
+        subprocess.run(tmux + ["new-session", "-d", "-x", "60", "-y", "5", "sleep 30"], check=True)
+        self.addCleanup(subprocess.run, tmux + ["kill-server"], capture_output=True)
+        for text, width in WIDTHS:
+            name = "w%d" % len(text)
+            script = "printf 'X%s'; sleep 5" % "".join("\\%03o" % b for b in text.encode())
+            subprocess.run(tmux + ["new-window", "-d", "-n", name, "-e", "LANG=C.UTF-8", script],
+                           check=True)
+            got = None
+            for _ in range(100):
+                out = subprocess.run(tmux + ["display", "-p", "-t", ":" + name, "#{cursor_x}"],
+                                     capture_output=True, text=True).stdout.strip()
+                if out not in ("", "0"):
+                    got = int(out) - 1
+                    break
+                time.sleep(0.02)
+            subprocess.run(tmux + ["kill-window", "-t", ":" + name], check=True)
+            self.assertEqual(got, width, "%r" % text)
 
 
 if __name__ == "__main__":

@@ -12,8 +12,7 @@ bool IsAsciiByte(char b) { return static_cast<unsigned char>(b) < 0x80; }
 
 bool IsRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
-// The selector that asks for an emoji's picture.
-constexpr char32_t kEmojiPresentation = U'\uFE0F';
+constexpr char32_t kZeroWidthJoiner = U'\u200D';
 
 }  // namespace
 
@@ -45,10 +44,15 @@ Cluster ClusterReader::nextBeyondAscii() {
     Char next;
     if (!read(end, next)) break;
     // Two characters of no special class never join: most text between two
-    // clusters (CJK among them) takes this short way.
+    // clusters (CJK among them) takes this short way. A wide character is
+    // never folded into the cell before it (tmux and xterm give a skin-tone
+    // modifier columns of its own), except after a joiner or as a flag's
+    // second half.
+    const bool flag = IsRegionalIndicator(first.decoded.cp) && IsRegionalIndicator(next.decoded.cp);
     const bool breaks =
         (prev.boundClass == UTF8PROC_BOUNDCLASS_OTHER &&
          next.boundClass == UTF8PROC_BOUNDCLASS_OTHER) ||
+        (next.width == 2 && !flag && prev.decoded.cp != kZeroWidthJoiner) ||
         utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev.decoded.cp),
                                          static_cast<utf8proc_int32_t>(next.decoded.cp), &state);
     if (breaks) {
@@ -57,12 +61,7 @@ Cluster ClusterReader::nextBeyondAscii() {
       peeked_ = true;
       break;
     }
-    // An emoji presentation selector, or the second half of a flag, makes
-    // the cluster a wide picture.
-    if (next.decoded.cp == kEmojiPresentation ||
-        (IsRegionalIndicator(first.decoded.cp) && IsRegionalIndicator(next.decoded.cp))) {
-      width = 2;
-    }
+    if (flag) width = 2;
     prev = next;
     end += next.decoded.length;
   }

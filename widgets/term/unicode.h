@@ -70,8 +70,10 @@ class WIDGETS_API ClusterReader {
 
 /// The end of the grapheme cluster that starts at byte `pos` of `s`: a base
 /// character with its combining marks, a flag, an emoji sequence. The breaks
-/// are Unicode's (from utf8proc), except that a carriage return and a line
-/// feed stay two, as a terminal moves on each. An invalid byte is a cluster of
+/// are Unicode's (from utf8proc), except where terminals count otherwise: a
+/// carriage return and a line feed stay two, as a terminal moves on each, and
+/// a wide character (such as a skin-tone modifier) starts a cluster of its
+/// own unless it follows a zero-width joiner. An invalid byte is a cluster of
 /// its own. Gives `s.size()` for `pos` >= size.
 WIDGETS_API std::size_t NextClusterEnd(std::string_view s, std::size_t pos);
 
@@ -89,9 +91,10 @@ WIDGETS_API std::size_t PrevClusterStart(std::string_view s, std::size_t pos);
 WIDGETS_API bool IsPrintable(char32_t c);
 
 /// The columns a non-empty cluster takes on a terminal, 1 or 2, as tmux and
-/// xterm count them: East Asian wide characters, emoji shown as emoji (with
-/// U+FE0F too) and flags take 2; a combining mark on its own, a control and
-/// an invalid byte show as one-column stand-ins. The empty text takes 0.
+/// xterm count them: those of its first character (East Asian wide ones and
+/// emoji shown as emoji take 2; U+FE0F after a narrow one adds nothing), and
+/// 2 for a flag. A combining mark on its own, a control and an invalid byte
+/// show as one-column stand-ins. The empty text takes 0.
 WIDGETS_API int ClusterWidth(std::string_view cluster);
 
 /// The columns `s` takes: the sum of its clusters' widths.
