@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "example/ui_screen.h"
+#include "widgets/term/ncurses_screen.h"
 
 namespace demo {
 

@@ -39,15 +39,15 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "widgets/term/input_decoder.h"
+#include "widgets/term/detail/input_decoder.h"
 #include "widgets/term/keys.h"
 
 namespace {
 
-using widgets::InputDecoder;
+using widgets::detail::InputDecoder;
 using widgets::KeyCode;
 using widgets::KeyEvent;
-using widgets::KeySequence;
+using widgets::detail::KeySequence;
 
 // The tables of the installed descriptions (defined at the end of the file:
 // the terminfo headers define macros for many plain words).
@@ -275,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string& name = names[in.Byte() % names.size()];
       caps[name] = std::string(in.Take(in.Byte() % 33));
     }
-    table = widgets::KeySequencesFromTerminfo([&caps](const char* name) -> const char* {
+    table = widgets::detail::KeySequencesFromTerminfo([&caps](const char* name) -> const char* {
       const auto it = caps.find(name);
       return it == caps.end() ? nullptr : it->second.c_str();  // cut at a NUL, as C strings are
     });
@@ -376,7 +376,7 @@ const std::vector<std::vector<KeySequence>>& InstalledTables() {
                              "rxvt-unicode-256color", "vt220"}) {
       int err = 0;
       if (fd < 0 || setupterm(name, fd, &err) != OK) continue;
-      out.push_back(widgets::KeySequencesFromTerminfo([](const char* cap) -> const char* {
+      out.push_back(widgets::detail::KeySequencesFromTerminfo([](const char* cap) -> const char* {
         char* s = tigetstr(cap);
         if (s == nullptr || s == reinterpret_cast<char*>(-1) || *s == '\0') return nullptr;
         return s;

@@ -1,4 +1,4 @@
-#include "widgets/term/input_decoder.h"
+#include "widgets/term/detail/input_decoder.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace widgets {
+namespace widgets::detail {
 namespace {
 
 // The fields of a key event the decoder decides (not its time).
@@ -411,4 +411,4 @@ TEST(input_decoder_terminfo, DecoderUsesTheTable) {
 }
 
 }  // namespace
-}  // namespace widgets
+}  // namespace widgets::detail

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "widgets/term/ncurses_screen.h"
 #include "widgets/wdgt_linear_layout.h"
 #include "widgets/wdgt_menu.h"
 #include "widgets/wdgt_top_menu_layout.h"

@@ -12,6 +12,7 @@
 #include <widgets/term/events.h>
 #include <widgets/term/keys.h>
 #include <widgets/term/memory_screen.h>
+#include <widgets/term/ncurses_screen.h>
 #include <widgets/term/term_screen.h>
 #include <widgets/version.h>
 #include <widgets/wdgt_button.h>

@@ -21,6 +21,7 @@
 
 #include "widgets/helpers/borders.h"
 #include "widgets/helpers/cell_helpers.h"
+#include "widgets/term/ncurses_screen.h"
 #include "widgets/term/term_screen.h"
 
 namespace {

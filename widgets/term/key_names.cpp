@@ -1,9 +1,9 @@
 #include "widgets/term/key_names.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
-#include "widgets/helpers/format.h"
 #include "widgets/term/events.h"
 #include "widgets/term/utf8.h"
 
@@ -53,7 +53,8 @@ std::string KeyText(const KeyEvent& ev) {
     unicode::AppendUtf8(text, ev.ch);
     return text + "]";
   }
-  return helpers::Format("Key[%d,%d]", ev.key, static_cast<std::uint32_t>(ev.ch));
+  return "Key[" + std::to_string(ev.key) + "," + std::to_string(static_cast<std::uint32_t>(ev.ch)) +
+         "]";
 }
 
 }  // namespace

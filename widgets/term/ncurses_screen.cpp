@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "widgets/term/detail/color_match.h"
-#include "widgets/term/input_decoder.h"
-#include "widgets/term/terminal_restore.h"
+#include "widgets/term/detail/input_decoder.h"
+#include "widgets/term/detail/terminal_restore.h"
 #include "widgets/term/unicode.h"
 
 // Last: the curses and terminfo headers define macros for many plain words.
@@ -174,7 +174,7 @@ struct NcursesScreen::Impl {
   NcursesScreen* owner = nullptr;
 
   // Input.
-  InputDecoder decoder;
+  detail::InputDecoder decoder;
   std::deque<Event> queue;
   // When a held-back prefix (a lone Esc, a cut sequence) is judged complete.
   // Unset until the program waits: the delay counts from then, not from when
@@ -202,6 +202,12 @@ struct NcursesScreen::Impl {
   bool active() const { return begun && !ended; }
 
   std::optional<ScreenError> begin();
+  void chooseLocale();
+  std::optional<ScreenError> openTerminal();
+  std::optional<ScreenError> startCurses();
+  void setInputModes();
+  void prepareSequences();
+  void takeSize();
   void teardown();
   void writeRaw(std::string_view bytes);
   void takeKeys();
@@ -222,8 +228,34 @@ struct NcursesScreen::Impl {
   int pairFor(CellStyle s);
 };
 
+// Begin's steps, in order; a failing one leaves the clean-up to teardown().
 std::optional<ScreenError> NcursesScreen::Impl::begin() {
-  // The character set: the environment's, unless the program chose a locale.
+  chooseLocale();
+  std::optional<ScreenError> error = openTerminal();
+  // Blocked until the handlers and the terminal are all set up.
+  detail::SignalBlock block;
+  if (!error) error = startCurses();
+  if (error) {
+    teardown();
+    return error;
+  }
+  setInputModes();
+  prepareSequences();
+  decoder = detail::InputDecoder(detail::KeySequencesFromTerminfo(Capability), utf8);
+  takeSize();
+  queue.clear();
+  dead = Dead::No;
+  begun = true;
+  ended = false;
+  // Into full-screen mode now: alternate screen, cleared, cursor hidden.
+  wnoutrefresh(stdscr);
+  doupdate();
+  writeRaw(pasteOn);
+  return std::nullopt;
+}
+
+// The character set: the environment's, unless the program chose a locale.
+void NcursesScreen::Impl::chooseLocale() {
   const char* cur = std::setlocale(LC_CTYPE, nullptr);
   const std::string before = cur ? cur : "C";
   if (before == "C" || before == "POSIX") {
@@ -233,48 +265,37 @@ std::optional<ScreenError> NcursesScreen::Impl::begin() {
   utf8 = SameCodeset(codeset, "UTF-8") || SameCodeset(codeset, "utf8");
   ascii = SameCodeset(codeset, "ANSI_X3.4-1968") || SameCodeset(codeset, "ASCII") ||
           SameCodeset(codeset, "US-ASCII");
+}
 
-  // The controlling terminal, twice: a blocking descriptor for ncurses' output
-  // and a non-blocking one for reading.
+// The controlling terminal, twice: a blocking descriptor for ncurses' output
+// and a non-blocking one for reading; and the pipe the signal handlers wake
+// the wait through.
+std::optional<ScreenError> NcursesScreen::Impl::openTerminal() {
   outFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (outFd < 0) {
-    const int err = errno;
-    teardown();
-    return Error(SystemError("cannot open the controlling terminal /dev/tty", err));
-  }
+  if (outFd < 0) return Error(SystemError("cannot open the controlling terminal /dev/tty", errno));
   inFd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (inFd < 0 || tcgetattr(outFd, &savedModes) != 0) {
-    const int err = errno;
-    teardown();
-    return Error(SystemError("cannot use the controlling terminal /dev/tty", err));
-  }
+  if (inFd < 0 || tcgetattr(outFd, &savedModes) != 0)
+    return Error(SystemError("cannot use the controlling terminal /dev/tty", errno));
   int wake[2];
-  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-    const int err = errno;
-    teardown();
-    return Error(SystemError("cannot create a pipe", err));
-  }
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0)
+    return Error(SystemError("cannot create a pipe", errno));
   wakeRead = wake[0];
   wakeWrite = wake[1];
+  return std::nullopt;
+}
 
-  // Our handlers go in before newterm, which then leaves SIGINT, SIGTERM and
-  // SIGWINCH alone (it only takes signals whose action is the default).
-  detail::SignalBlock block;
-  if (!detail::ArmTerminalRestore(outFd, savedModes, wakeWrite)) {
-    teardown();
+// The signal handlers, then ncurses on the terminal. The handlers go in
+// before newterm, which then leaves the signals alone (it only takes signals
+// whose action is the default).
+std::optional<ScreenError> NcursesScreen::Impl::startCurses() {
+  if (!detail::ArmTerminalRestore(outFd, savedModes, wakeWrite))
     return Error("another terminal surface is already active");
-  }
   armed = true;
   out = fdopen(outFd, "w");
-  if (!out) {
-    const int err = errno;
-    teardown();
-    return Error(SystemError("cannot use the controlling terminal /dev/tty", err));
-  }
+  if (!out) return Error(SystemError("cannot use the controlling terminal /dev/tty", errno));
   use_extended_names(TRUE);
   screen = newterm(termName.c_str(), out, out);
   if (!screen) {
-    teardown();
     return Error("cannot start the terminal of type \"" + Printable(termName) + "\" (TERM)");
   }
   set_term(screen);
@@ -291,20 +312,27 @@ std::optional<ScreenError> NcursesScreen::Impl::begin() {
   typeahead(-1);  // never cut an update short because input is waiting
   leaveok(stdscr, TRUE);
   curs_set(0);
-  // The input modes the decoder relies on, whatever the terminal had: 8-bit
-  // bytes as they come, CR kept apart from NL, Ctrl-S/Ctrl-Q and Ctrl-C as keys.
-  termios modes{};
-  if (tcgetattr(outFd, &modes) == 0) {
-    modes.c_iflag &=
-        ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | BRKINT | PARMRK | INPCK);
-    modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    tcsetattr(outFd, TCSADRAIN, &modes);
-    def_prog_mode();
-  }
+  return std::nullopt;
+}
 
+// The input modes the decoder relies on, whatever the terminal had: 8-bit
+// bytes as they come, CR kept apart from NL, Ctrl-S/Ctrl-Q and Ctrl-C as keys.
+void NcursesScreen::Impl::setInputModes() {
+  termios modes{};
+  if (tcgetattr(outFd, &modes) != 0) return;
+  modes.c_iflag &=
+      ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | BRKINT | PARMRK | INPCK);
+  modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(outFd, TCSADRAIN, &modes);
+  def_prog_mode();
+}
+
+// What gives the terminal back (for the signal handlers) and what takes it
+// again after a stop, from the terminal's description.
+void NcursesScreen::Impl::prepareSequences() {
   std::tie(pasteOn, pasteOff) = BracketedPaste(termName);
   takeOver.clear();
   for (const char* cap : {"smcup", "smkx", "civis"}) takeOver += Unpadded(Capability(cap));
@@ -313,11 +341,11 @@ std::optional<ScreenError> NcursesScreen::Impl::begin() {
   for (const char* cap : {"sgr0", "op", "rmkx", "cnorm", "rmcup"})
     restore += Unpadded(Capability(cap));
   detail::SetRestoreSequence(restore);
+}
 
-  decoder = InputDecoder(KeySequencesFromTerminfo(Capability), utf8);
-
-  // ncurses may have taken LINES/COLUMNS from the environment; the terminal
-  // itself knows better.
+// The grid at the terminal's size. ncurses may have taken LINES/COLUMNS from
+// the environment; the terminal itself knows better.
+void NcursesScreen::Impl::takeSize() {
   winsize ws{};
   if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
       (ws.ws_row != LINES || ws.ws_col != COLS)) {
@@ -326,15 +354,6 @@ std::optional<ScreenError> NcursesScreen::Impl::begin() {
   int h = 0, w = 0;
   getmaxyx(stdscr, h, w);
   resizeGrid(std::max(w, 0), std::max(h, 0));
-  queue.clear();
-  dead = Dead::No;
-  begun = true;
-  ended = false;
-  // Into full-screen mode now: alternate screen, cleared, cursor hidden.
-  wnoutrefresh(stdscr);
-  doupdate();
-  writeRaw(pasteOn);
-  return std::nullopt;
 }
 
 // Bytes for the terminal outside ncurses' updates (which have all been

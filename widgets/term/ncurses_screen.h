@@ -9,7 +9,7 @@
 #include "widgets/term/term_screen.h"
 
 /// @file
-/// NcursesScreen: the terminal surface on ncursesw.
+/// NcursesScreen, the terminal surface on ncursesw, and OpenTermScreen.
 
 namespace widgets {
 
@@ -90,5 +90,14 @@ class WIDGETS_API NcursesScreen final : public TermScreen {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+/// The result of OpenTermScreen: a surface, or the reason there is none.
+struct WIDGETS_API OpenResult {
+  std::unique_ptr<TermScreen> screen;  ///< The surface; null when opening failed.
+  std::optional<ScreenError> error;    ///< Why there is no surface; empty on success.
+};
+
+/// The terminal surface on the controlling terminal, described by $TERM.
+WIDGETS_API OpenResult OpenTermScreen();
 
 }  // namespace widgets

@@ -13,7 +13,8 @@
 #include "widgets/term/grid.h"
 
 /// @file
-/// TermScreen, the surface widgets draw on, and OpenTermScreen.
+/// TermScreen, the surface widgets draw on (OpenTermScreen, in
+/// ncurses_screen.h, gives the terminal's).
 
 namespace widgets {
 
@@ -106,14 +107,5 @@ class WIDGETS_API TermScreen {
  private:
   Grid* grid_ = nullptr;
 };
-
-/// The result of OpenTermScreen: a surface, or the reason there is none.
-struct WIDGETS_API OpenResult {
-  std::unique_ptr<TermScreen> screen;  ///< The surface; null when opening failed.
-  std::optional<ScreenError> error;    ///< Why there is no surface; empty on success.
-};
-
-/// The terminal surface on the controlling terminal, described by $TERM.
-WIDGETS_API OpenResult OpenTermScreen();
 
 }  // namespace widgets

@@ -1,4 +1,4 @@
-#include "widgets/term/terminal_restore.h"
+#include "widgets/term/detail/terminal_restore.h"
 
 #include <fcntl.h>
 #include <poll.h>

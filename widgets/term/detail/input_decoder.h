@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "widgets/export.h"
 #include "widgets/term/events.h"
 
 /// @file
-/// InputDecoder: terminal input bytes to key events.
+/// InputDecoder: terminal input bytes to key events (the terminal surface's
+/// own; not installed).
 
-namespace widgets {
+namespace widgets::detail {
 
 /// One key sequence a terminal sends, and the key it stands for.
-struct WIDGETS_API KeySequence {
+struct KeySequence {
   std::string bytes;     ///< What the terminal sends.
   KeyCode key = 0;       ///< The key it stands for.
   KeyMod mod = ModNone;  ///< The modifiers it carries.
@@ -35,7 +35,7 @@ using CapabilityLookup = std::function<const char*(const char* name)>;
 /// modified base key (on xterm-style terminals kf13 is Shift+F1, kf25 Ctrl+F1,
 /// ...); the others stay F13 and up. Only multi-byte sequences that begin with
 /// Esc are kept: single bytes already decode to the right key by themselves.
-WIDGETS_API std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLookup& lookup);
+std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLookup& lookup);
 
 /// Turns the bytes a terminal sends into key events. It needs no terminal: it
 /// is fed raw input bytes and told when the input has paused long enough that
@@ -63,7 +63,7 @@ WIDGETS_API std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLo
 /// that is not valid UTF-8 (or not ASCII, when the decoder is told the input
 /// is ASCII) gives U+FFFD; nothing after them is lost. The bytes held back
 /// while a sequence is unfinished are bounded by kMaxPending.
-class WIDGETS_API InputDecoder {
+class InputDecoder {
  public:
   /// The longest unfinished input the decoder holds back.
   static constexpr std::size_t kMaxPending = 64;
@@ -102,4 +102,4 @@ class WIDGETS_API InputDecoder {
   Skip skip_ = Skip::None;  // dropping the rest of a long string or sequence
 };
 
-}  // namespace widgets
+}  // namespace widgets::detail

@@ -1,4 +1,4 @@
-#include "widgets/term/input_decoder.h"
+#include "widgets/term/detail/input_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace widgets {
+namespace widgets::detail {
 
 namespace {
 
@@ -569,4 +569,4 @@ void InputDecoder::decode(bool final) {
   if (final) skip_ = Skip::None;
 }
 
-}  // namespace widgets
+}  // namespace widgets::detail
