@@ -21,6 +21,7 @@
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/term/cell_style.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/term/ncurses_screen.h"
 #include "widgets/term/term_screen.h"
 #include "widgets/term/unicode.h"
 #include "widgets/wdgt_button.h"
