@@ -4,7 +4,8 @@
 // characters what it costs in a field of 100 (both fill the field). Each iteration is one key and a
 // frame of the widget, then the key that undoes it, so that the state stays
 // the same from iteration to iteration. Compare the arguments' instruction
-// counts (--benchmark_repetitions=5).
+// counts (--benchmark_repetitions=5). The items are all as long, so that
+// every frame writes the same cells.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -31,7 +32,8 @@ void BM_ListScrollKey(benchmark::State& state) {
   MemoryScreen screen(80, 24);
   auto list = NewList("list", StyleDefault);
   std::vector<std::string> items;
-  for (std::int64_t i = 0; i < state.range(0); ++i) items.push_back(helpers::Format("Item %d", i));
+  for (std::int64_t i = 0; i < state.range(0); ++i)
+    items.push_back(helpers::Format("Item %06d", i));
   list->SetList(std::move(items));
   list->SetBorder(helpers::BRD_SIMPLE);
   list->SetScroll(true);
