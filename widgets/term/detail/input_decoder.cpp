@@ -6,12 +6,14 @@
 #include <string_view>
 #include <utility>
 
+#include "widgets/term/utf8.h"
+
 namespace widgets::detail {
 
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr char32_t kReplacement = U'\uFFFD';
+constexpr char32_t kReplacement = unicode::kReplacementChar;
 // Longest escape sequence taken as one key; anything longer is malformed.
 // Keeps the held-back input well below InputDecoder::kMaxPending.
 constexpr std::size_t kMaxSequence = 32;
@@ -57,7 +59,7 @@ KeyMod ModFromParam(long m) {
 // A key typed as one character: control characters by their code (with Ctrl,
 // except for the four that have keys of their own), DEL as Backspace2.
 std::optional<Key> CharKey(long code, KeyMod extra = ModNone) {
-  if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  if (code < 0 || !unicode::IsValidScalar(static_cast<char32_t>(code))) return std::nullopt;
   const auto ch = static_cast<char32_t>(code);
   if (code < 0x20) {
     const bool ownKey =
@@ -69,45 +71,21 @@ std::optional<Key> CharKey(long code, KeyMod extra = ModNone) {
   return Key{KeyRune, extra, ch};
 }
 
-// One character at the start of `b` (which does not begin with Esc).
+// One character at the start of `b` (which does not begin with Esc). An
+// ill-formed piece gives one U+FFFD: the longest start of it that could still
+// have become a character (so a cut sequence is one, not one per byte), and
+// decoding goes on at the byte that broke it.
 Step DecodeChar(std::string_view b, bool final, bool utf8) {
   const unsigned char c = Byte(b, 0);
   if (c < 0x80) return Used(1, CharKey(c));
   const Key bad{KeyRune, ModNone, kReplacement};
   if (!utf8) return Used(1, bad);
-
-  // The well-formed UTF-8 sequences: the lead byte fixes the length and the
-  // range of the first continuation byte (no overlongs, no surrogates, nothing
-  // above U+10FFFF). An ill-formed prefix gives one U+FFFD and decoding goes on
-  // at the byte that broke it.
-  std::size_t need = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  char32_t value = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    need = 1;
-    value = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    need = 2;
-    value = c & 0x0F;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    need = 3;
-    value = c & 0x07;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return Used(1, bad);
-  }
-  for (std::size_t k = 1; k <= need; ++k) {
-    if (k >= b.size()) return final ? Used(k, bad) : NeedMore();
-    const unsigned char cc = Byte(b, k);
-    if (cc < lo || cc > hi) return Used(k, bad);
-    value = (value << 6) | (cc & 0x3F);
-    lo = 0x80;
-    hi = 0xBF;
-  }
-  return Used(need + 1, Key{KeyRune, ModNone, value});
+  if (!final && unicode::IsUtf8Prefix(b, 0)) return NeedMore();
+  const unicode::Decoded d = unicode::DecodeUtf8(b, 0);
+  if (d.valid) return Used(d.length, Key{KeyRune, ModNone, d.cp});
+  std::size_t piece = 1;
+  while (piece < b.size() && unicode::IsUtf8Prefix(b.substr(0, piece + 1), 0)) ++piece;
+  return Used(piece, bad);
 }
 
 // The result of parsing a CSI or SS3 sequence at the start of the input.
