@@ -190,6 +190,17 @@ TEST(IsPrintableTest, TypeableCharacters) {
   EXPECT_FALSE(IsPrintable(0x110000));
 }
 
+TEST(CharWidthTest, SameAsTheClusterOfTheCharacterAlone) {
+  for (char32_t c : {U'a', U'\x01', U'é', U'日', U'\u0301', U'\U0001F600', U'\U0001F3FD', U'\u2764',
+                     U'\U0001F1EF', U'\uFF21', U'\u2500', U'\uFFFD'}) {
+    std::string s;
+    AppendUtf8(s, c);
+    EXPECT_EQ(CharWidth(c), ClusterWidth(s)) << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_EQ(CharWidth(0xD800), 1);
+  EXPECT_EQ(CharWidth(0x110000), 1);
+}
+
 TEST(ClusterTest, EdgesOfTheText) {
   EXPECT_EQ(PrevClusterStart("ab", 0), 0u);
   EXPECT_EQ(PrevClusterStart("ab", 9), 1u);

@@ -227,10 +227,8 @@ std::uint32_t Grid::intern(std::string_view cluster) {
 int Grid::widthOf(char32_t ch) {
   if (ch < 0x7F) return 1;
   if (ch != lastWide_) {
-    std::string utf8;
-    unicode::AppendUtf8(utf8, ch);
     lastWide_ = ch;
-    lastWidth_ = unicode::ClusterWidth(utf8);
+    lastWidth_ = unicode::CharWidth(ch);
   }
   return lastWidth_;
 }

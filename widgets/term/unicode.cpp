@@ -116,6 +116,12 @@ bool IsPrintable(char32_t c) {
   }
 }
 
+int CharWidth(char32_t c) {
+  if (c < 0x80) return 1;
+  if (!IsValidScalar(c)) return 1;
+  return utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->charwidth >= 2 ? 2 : 1;
+}
+
 int ClusterWidth(std::string_view cluster) { return NextCluster(cluster, 0).width; }
 
 std::int64_t TextWidth(std::string_view s) {

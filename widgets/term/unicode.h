@@ -97,6 +97,10 @@ WIDGETS_API bool IsPrintable(char32_t c);
 /// show as one-column stand-ins. The empty text takes 0.
 WIDGETS_API int ClusterWidth(std::string_view cluster);
 
+/// ClusterWidth of the cluster that is `c` alone (an invalid value counts as
+/// U+FFFD), without encoding it.
+WIDGETS_API int CharWidth(char32_t c);
+
 /// The columns `s` takes: the sum of its clusters' widths.
 WIDGETS_API std::int64_t TextWidth(std::string_view s);
 
