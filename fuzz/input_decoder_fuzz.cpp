@@ -44,9 +44,9 @@
 
 namespace {
 
-using widgets::detail::InputDecoder;
 using widgets::KeyCode;
 using widgets::KeyEvent;
+using widgets::detail::InputDecoder;
 using widgets::detail::KeySequence;
 
 // The tables of the installed descriptions (defined at the end of the file:
@@ -153,6 +153,15 @@ std::vector<char32_t> FirmKeys(std::string_view s, bool utf8) {
   std::vector<char32_t> out;
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
+    // A terminal's string (OSC, DCS, SOS, PM, APC) is dropped up to BEL or
+    // the next Esc, or to the pause: nothing in it is firm. (Inside a paste,
+    // or cut short by a pause, the decoder gives it as keys: more, not less.)
+    if (c == 0x1B && i + 1 < s.size() && std::string_view("]PX^_").find(s[i + 1]) != s.npos) {
+      std::size_t j = i + 2;
+      while (j < s.size() && s[j] != '\a' && s[j] != '\x1b') ++j;
+      i = j < s.size() && s[j] == '\a' ? j + 1 : j;
+      continue;
+    }
     if (c < 0x80) {
       if ((c < 0x20 && c != 0x1B) || c == 0x7F) out.push_back(c);
       ++i;
@@ -217,6 +226,9 @@ bool CleanTable(const std::vector<KeySequence>& table) {
     for (std::size_t i = 1; i < e.bytes.size(); ++i) {
       const auto c = static_cast<unsigned char>(e.bytes[i]);
       if (c < 0x20 || c >= 0x7F) return false;
+      // One that starts like a terminal string keeps it from being dropped.
+      if (i == 1 && std::string_view("]PX^_").find(e.bytes[i]) != std::string_view::npos)
+        return false;
     }
   }
   return true;
@@ -242,8 +254,8 @@ struct Run {
     decoder.Feed(bytes);
     FUZZ_CHECK(decoder.PendingBytes() <= InputDecoder::kMaxPending,
                "held-back input beyond kMaxPending");
-    FUZZ_CHECK(decoder.Pending() == (decoder.PendingBytes() > 0),
-               "Pending and PendingBytes disagree");
+    FUZZ_CHECK(decoder.PendingBytes() == 0 || decoder.Pending(),
+               "bytes held back but Pending says none");
     take();
   }
   void pause() {

@@ -491,6 +491,9 @@ std::size_t InputDecoder::skip(std::string_view b, bool final) {
 // of it were taken (0: it is not one); `needMore` when the rest must come.
 std::size_t InputDecoder::swallow(std::string_view b, bool final, bool& needMore) {
   needMore = false;
+  // A key of the table wins (ESC P is F1 on some terminals).
+  const TableMatch tm = MatchTable(table_, b);
+  if (tm.longest || tm.longerPossible) return 0;
   if (StringStart(b)) {
     const std::size_t end = StringEnd(b, 2);
     if (end != std::string_view::npos) return end;
@@ -522,12 +525,15 @@ void InputDecoder::decode(bool final) {
       continue;
     }
     const std::string_view b = all.substr(pos);
-    // The paste markers themselves are no keys.
-    if (b.starts_with(inPaste_ ? kPasteEnd : kPasteStart)) {
+    // The paste markers themselves are no keys; until the start of one is
+    // ruled out, nothing else (not even a key of the table) is decided.
+    const std::string_view marker = inPaste_ ? kPasteEnd : kPasteStart;
+    if (b.starts_with(marker)) {
       inPaste_ = !inPaste_;
-      pos += kPasteStart.size();
+      pos += marker.size();
       continue;
     }
+    if (!final && b.size() < marker.size() && marker.starts_with(b)) break;
     if (!inPaste_ && b[0] == kEsc) {
       bool needMore = false;
       if (const std::size_t n = swallow(b, final, needMore); n > 0) {
