@@ -639,6 +639,26 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{"Inactive", "abc", 2, false, "{d}> abc     "}),
     testing::CaseName());
 
+// The cursor cell covers the whole character under it: both cells of a wide
+// one, a letter with its mark.
+TEST(Cli, CursorCoversTheWholeCharacter) {
+  Screen s;
+  auto c = Placed(12, 3);
+  c->SetValue("a日e\u0301");
+  Press(*c, {kLeft, kLeft});
+  c->Draw(s.screen);
+  const std::int64_t row = kY + 2;
+  EXPECT_EQ(s.screen.Dump(kX + 1, row, 8, 1)[0], "> a日e\u0301  ");
+  for (std::int64_t col = kX + 1; col < kX + 9; ++col) {
+    EXPECT_EQ(s.screen.At(col, row).style.IsReverse(), col == kX + 4 || col == kX + 5) << col;
+  }
+  Press(*c, {kRight});
+  c->Draw(s.screen);
+  EXPECT_EQ(s.screen.At(kX + 6, row).text, "e\u0301");
+  EXPECT_TRUE(s.screen.At(kX + 6, row).style.IsReverse());
+  EXPECT_FALSE(s.screen.At(kX + 7, row).style.IsReverse());
+}
+
 TEST(Cli, InactiveBoxIsDim) {
   Screen s;
   auto c = Placed(6, 3, false);
