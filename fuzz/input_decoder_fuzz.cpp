@@ -11,17 +11,24 @@
 //    non-ASCII characters (U+FFFD for each maximal ill-formed part) of the
 //    input come out, in order, whatever malformed sequences stand between
 //    them (checked when no table entry contains such bytes itself);
+//  - with a clock (mode bit 4), the escape delay runs from the first wait
+//    after the last read, whatever time was spent busy before it, and
+//    held-back input is judged complete exactly when it has run out;
 //  - after the input and a pause, the next key ("z", then Ctrl-C) comes out
 //    alone and intact.
 //
 // Input: a mode byte, an optional table, then operations.
 //   mode: bits 0-2 the table: 0 none, 7 one made from the input, else (1-6) one
-//         of the installed terminal descriptions; bit 3: ASCII input (not UTF-8)
+//         of the installed terminal descriptions; bit 3: ASCII input (not UTF-8);
+//         bit 4: pauses are waits on a clock (below)
 //   table (mode 7): a count byte (% 16), then per entry a capability
 //         (byte, an index into kCapNames), a length byte (% 33) and the bytes
 //   operations, by the low three bits of their first byte b:
 //     0-2  bytes: the next (b >> 3) + 1 bytes of the input, in one read
-//     3    a pause (Timeout)
+//     3    a pause (Timeout); with the clock, a wait instead: (b >> 3) * 4 ms of
+//          work, then a wait of (next byte) % 40 ms through the decoder's
+//          escape delay (WaitDeadline, ExpireAt), checked against the delay
+//          counted from the first wait after the last read
 //     4    a key sequence from kKnown (next byte), in one read
 //     5    a flood: a unit of (b >> 3) % 8 + 1 bytes, repeated (next byte) * 8 + 1 times
 //     6    Esc and the next (b >> 3) + 1 bytes
@@ -29,6 +36,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -263,12 +271,33 @@ struct Run {
     FUZZ_CHECK(!decoder.Pending(), "input still held back after the pause");
     take();
   }
+  // The program, busy until `start`, waits until `now` (the surface's escape
+  // delay, on a clock of the input's): true when the held-back input was
+  // judged complete.
+  bool wait(widgets::TimePoint start, widgets::TimePoint now) {
+    const bool held = decoder.Pending();
+    const bool running = decoder.DelayRunning();
+    const auto due = decoder.WaitDeadline(start, kDelay);
+    FUZZ_CHECK(due.has_value() == held, "a deadline without held-back input, or none with it");
+    if (held && !running) FUZZ_CHECK(*due == start + kDelay, "the delay did not start at the wait");
+    if (held && running) FUZZ_CHECK(*due <= start + kDelay, "a running delay started again");
+    const bool expired = decoder.ExpireAt(now);
+    FUZZ_CHECK(expired == (held && now >= *due),
+               "held-back input judged before its delay ran out, or not after it");
+    if (expired) FUZZ_CHECK(!decoder.Pending(), "input still held back after the delay");
+    take();
+    return expired;
+  }
+  static constexpr std::chrono::milliseconds kDelay{25};
 };
 
-// One step of the input: bytes in one read, or a pause (empty `bytes`).
+// One step of the input: bytes in one read, a pause (empty `bytes`), or with
+// a clock a wait of `waitMs` after `busyMs` of work.
 struct Op {
   bool pause = false;
   std::string bytes;
+  bool timed = false;
+  int busyMs = 0, waitMs = 0;
 };
 
 }  // namespace
@@ -277,6 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Reader in(data, size);
   const std::uint8_t mode = in.Byte();
   const bool utf8 = (mode & 8) == 0;
+  const bool timed = (mode & 16) != 0;  // pauses are waits on a clock
 
   std::vector<KeySequence> table;
   const unsigned pick = mode & 7;
@@ -312,6 +342,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 3:
         op.pause = true;
+        if (timed) {
+          op.timed = true;
+          op.busyMs = (b >> 3) * 4;
+          op.waitMs = in.Byte() % 40;
+        }
         break;
       case 4:
         op.bytes = std::string(kKnown[in.Byte() % kKnown.size()]);
@@ -338,10 +373,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Run bytes(table, utf8);
   std::vector<char32_t> firm;
   std::string segment;  // the input since the last pause
+  widgets::TimePoint clock = widgets::TimePoint{} + std::chrono::hours(1);
   for (const Op& op : ops) {
+    if (op.timed) {
+      const widgets::TimePoint start = clock + std::chrono::milliseconds(op.busyMs);
+      clock = start + std::chrono::milliseconds(op.waitMs);
+      const bool expired = whole.wait(start, clock);
+      FUZZ_CHECK(bytes.wait(start, clock) == expired, "one read and byte by byte disagree on time");
+      if (!expired) continue;  // no pause: the input goes on
+    }
     if (op.pause) {
-      whole.pause();
-      bytes.pause();
+      if (!op.timed) {
+        whole.pause();
+        bytes.pause();
+      }
       const auto more = FirmKeys(segment, utf8);
       firm.insert(firm.end(), more.begin(), more.end());
       segment.clear();

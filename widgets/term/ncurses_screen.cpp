@@ -176,10 +176,6 @@ struct NcursesScreen::Impl {
   // Input.
   detail::InputDecoder decoder;
   std::deque<Event> queue;
-  // When a held-back prefix (a lone Esc, a cut sequence) is judged complete.
-  // Unset until the program waits: the delay counts from then, not from when
-  // the bytes were read, so time spent busy is never taken for silence.
-  std::optional<TimePoint> escDeadline;
   enum class Dead { No, Lost, Reported, Raised } dead = Dead::No;
 
   // Events posted from any thread; postFd (an eventfd, open for the object's
@@ -439,23 +435,19 @@ bool NcursesScreen::Impl::eventPending() {
 // One wait for input, a size change, a post, the end of the escape delay or
 // the caller's deadline; whatever it brings goes into the queue.
 void NcursesScreen::Impl::waitForInput(std::optional<TimePoint> deadline) {
-  if (decoder.Pending() && !escDeadline) {
+  if (decoder.Pending() && !decoder.DelayRunning()) {
     // The rest of a cut sequence may have come while the program was busy:
     // take what is there before the delay starts.
     pollOnce(0);
     if (!queue.empty() || !decoder.Pending() || dead != Dead::No) return;
-    escDeadline = Clock::now() + std::chrono::milliseconds(kEscDelayMs);
   }
   int timeoutMs = deadline ? MillisecondsUntil(*deadline) : -1;
-  if (decoder.Pending()) {
-    const int esc = MillisecondsUntil(*escDeadline);
-    timeoutMs = timeoutMs < 0 ? esc : std::min(timeoutMs, esc);
+  if (const auto esc = decoder.WaitDeadline(Clock::now(), std::chrono::milliseconds(kEscDelayMs))) {
+    const int escMs = MillisecondsUntil(*esc);
+    timeoutMs = timeoutMs < 0 ? escMs : std::min(timeoutMs, escMs);
   }
   pollOnce(timeoutMs);
-  if (decoder.Pending() && escDeadline && queue.empty() && Clock::now() >= *escDeadline) {
-    decoder.Timeout();
-    takeKeys();
-  }
+  if (queue.empty() && decoder.ExpireAt(Clock::now())) takeKeys();
 }
 
 void NcursesScreen::Impl::pollOnce(int timeoutMs) {
@@ -487,7 +479,6 @@ void NcursesScreen::Impl::readInput(bool hungUp) {
   const ssize_t n = read(inFd, buf, sizeof buf);
   if (n > 0) {
     decoder.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
-    escDeadline.reset();  // silence is counted from the next wait
     takeKeys();
     return;
   }

@@ -447,13 +447,30 @@ InputDecoder::InputDecoder(std::vector<KeySequence> table, bool utf8) : utf8_(ut
 }
 
 void InputDecoder::Feed(std::string_view bytes) {
+  deadline_.reset();  // silence is counted from the next wait
   pending_.append(bytes);
   decode(false);
   // Cannot happen with the bounds above; a guard against ever holding more.
   if (pending_.size() > kMaxPending) decode(true);
 }
 
-void InputDecoder::Timeout() { decode(true); }
+void InputDecoder::Timeout() {
+  decode(true);
+  deadline_.reset();
+}
+
+std::optional<TimePoint> InputDecoder::WaitDeadline(TimePoint now,
+                                                    std::chrono::milliseconds delay) {
+  if (!Pending()) return std::nullopt;
+  if (!deadline_) deadline_ = now + delay;
+  return deadline_;
+}
+
+bool InputDecoder::ExpireAt(TimePoint now) {
+  if (!Pending() || !deadline_ || now < *deadline_) return false;
+  Timeout();
+  return true;
+}
 
 std::optional<KeyEvent> InputDecoder::Next() {
   if (events_.empty()) return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -83,6 +84,18 @@ class InputDecoder {
   /// How many bytes are held back.
   std::size_t PendingBytes() const { return pending_.size(); }
 
+  /// The escape delay, counted from when the program begins to wait rather
+  /// than from when the bytes came (time spent busy is no silence of the
+  /// input). The program is about to wait at `now`: gives when what is held
+  /// back is to be judged complete, `delay` after the first wait since the
+  /// last Feed; nullopt when nothing is held back.
+  std::optional<TimePoint> WaitDeadline(TimePoint now, std::chrono::milliseconds delay);
+  /// Whether the delay runs (a wait began since the last Feed).
+  bool DelayRunning() const { return deadline_.has_value(); }
+  /// Calls Timeout when what is held back has waited out its delay by `now`;
+  /// true when it did.
+  bool ExpireAt(TimePoint now);
+
   /// The oldest decoded key, if any.
   std::optional<KeyEvent> Next();
   /// Whether Next has a key to give.
@@ -98,8 +111,9 @@ class InputDecoder {
   bool utf8_;
   std::string pending_;
   std::deque<KeyEvent> events_;
-  bool inPaste_ = false;    // between the bracketed paste markers
-  Skip skip_ = Skip::None;  // dropping the rest of a long string or sequence
+  bool inPaste_ = false;               // between the bracketed paste markers
+  Skip skip_ = Skip::None;             // dropping the rest of a long string or sequence
+  std::optional<TimePoint> deadline_;  // of the escape delay, once a wait began
 };
 
 }  // namespace widgets::detail
