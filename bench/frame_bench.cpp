@@ -42,6 +42,11 @@ struct Demo {
 void RunFrames(benchmark::State& state, const std::function<void(Demo&)>& draw) {
   Demo d(state.range(0), state.range(1));
   TermScreen& surface = d.Surface();
+  // One frame first, so that the measured ones are the steady state: the
+  // same picture again, nothing changed.
+  surface.ClearCells();
+  draw(d);
+  surface.Present();
   bench::InstructionCounter counting(state);
   for (auto _ : state) {
     surface.ClearCells();
