@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -251,6 +252,28 @@ TEST(input_decoder, LongStringsAndSequencesAreDroppedWhole) {
   EXPECT_FALSE(d.Pending());
   d.Feed("c");
   EXPECT_EQ(Drain(d), std::vector<K>{Rune('c')});
+}
+
+// The escape delay counts from the first wait after the last read, not from
+// the read: time spent busy before the wait is no silence.
+TEST(input_decoder, EscapeDelayRunsFromTheWait) {
+  using namespace std::chrono_literals;
+  const TimePoint t0 = TimePoint{} + 1h;
+  InputDecoder d;
+  EXPECT_FALSE(d.WaitDeadline(t0, 25ms).has_value());  // nothing held back
+  d.Feed("\x1b[");
+  EXPECT_FALSE(d.DelayRunning());
+  EXPECT_FALSE(d.ExpireAt(t0 + 1s));  // busy for a second: not yet waited
+  EXPECT_EQ(d.WaitDeadline(t0 + 1s, 25ms), t0 + 1s + 25ms);
+  EXPECT_EQ(d.WaitDeadline(t0 + 1s + 10ms, 25ms), t0 + 1s + 25ms);  // a later wait keeps it
+  EXPECT_FALSE(d.ExpireAt(t0 + 1s + 24ms));
+  d.Feed("1;");  // more bytes: the delay starts again at the next wait
+  EXPECT_FALSE(d.DelayRunning());
+  EXPECT_FALSE(d.ExpireAt(t0 + 2s));
+  EXPECT_EQ(d.WaitDeadline(t0 + 2s, 25ms), t0 + 2s + 25ms);
+  EXPECT_TRUE(d.ExpireAt(t0 + 2s + 25ms));
+  EXPECT_FALSE(d.Pending());
+  EXPECT_EQ(Drain(d), (std::vector<K>{Rune('[', ModAlt), Rune('1'), Rune(';')}));
 }
 
 TEST(input_decoder, PasteEndMarkerAcrossReads) {
