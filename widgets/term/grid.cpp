@@ -223,14 +223,15 @@ std::uint32_t Grid::intern(std::string_view cluster) {
 }
 
 // A cell of any shape: the width of a single code point is measured here
-// (the last one is remembered: a border repeats its character).
+// (those measured lately are remembered: text repeats its characters).
 int Grid::widthOf(char32_t ch) {
   if (ch < 0x7F) return 1;
-  if (ch != lastWide_) {
-    lastWide_ = ch;
-    lastWidth_ = unicode::CharWidth(ch);
+  const std::size_t slot = ch % kWidthSlots;
+  if (widthKeys_[slot] != ch) {
+    widthKeys_[slot] = ch;
+    widths_[slot] = static_cast<std::uint8_t>(unicode::CharWidth(ch));
   }
-  return lastWidth_;
+  return widths_[slot];
 }
 
 void Grid::writeShaped(std::int64_t x, std::int64_t y, Slot value) {

@@ -181,8 +181,11 @@ class WIDGETS_API Grid {
   };
   std::vector<std::string> pool_;  // clusters of more than one code point
   std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> poolIndex_;
-  char32_t lastWide_ = 0;  // the last non-ASCII code point measured, and
-  int lastWidth_ = 1;      // its width (borders repeat one character)
+  // Widths of non-ASCII code points measured lately, by their low bits:
+  // text in one script uses a few hundred of them over and over.
+  static constexpr std::size_t kWidthSlots = 1024;
+  std::vector<char32_t> widthKeys_ = std::vector<char32_t>(kWidthSlots, 0);
+  std::vector<std::uint8_t> widths_ = std::vector<std::uint8_t>(kWidthSlots, 1);
 };
 
 // Every comparison reads the cell before anything is stored into it.
