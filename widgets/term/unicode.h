@@ -15,7 +15,7 @@
 namespace widgets::unicode {
 
 /// One grapheme cluster as a terminal shows it.
-struct Cluster {
+struct WIDGETS_API Cluster {
   std::size_t end;  ///< The byte after it.
   char32_t first;   ///< Its first character (U+FFFD for an invalid byte).
   int width;        ///< Its columns, as ClusterWidth gives them.
