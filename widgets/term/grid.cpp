@@ -112,6 +112,7 @@ void Grid::Clear(CellStyle blank) {
     blankAll(blank);
     // Every cell is a blank now: no cell refers to the pool any more.
     pool_.clear();
+    poolWidths_.clear();
     poolIndex_.clear();
     return;
   }
@@ -209,8 +210,9 @@ void Grid::WriteCluster(std::int64_t x, std::int64_t y, std::string_view cluster
     Write(x, y, first, style);
     return;
   }
-  Slot value{intern(cluster), style.fg, style.bg, style.attrs, kPooled};
-  if (unicode::ClusterWidth(cluster) == 2) value.meta |= kWide;
+  const std::uint32_t i = intern(cluster);
+  Slot value{i, style.fg, style.bg, style.attrs, kPooled};
+  if (poolWidths_[i] == 2) value.meta |= kWide;
   writeShaped(x, y, value);
 }
 
@@ -218,6 +220,7 @@ std::uint32_t Grid::intern(std::string_view cluster) {
   if (const auto it = poolIndex_.find(cluster); it != poolIndex_.end()) return it->second;
   const auto i = static_cast<std::uint32_t>(pool_.size());
   pool_.emplace_back(cluster);
+  poolWidths_.push_back(static_cast<std::uint8_t>(unicode::ClusterWidth(cluster)));
   poolIndex_.emplace(pool_.back(), i);
   return i;
 }

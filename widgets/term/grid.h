@@ -179,7 +179,8 @@ class WIDGETS_API Grid {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::vector<std::string> pool_;  // clusters of more than one code point
+  std::vector<std::string> pool_;         // clusters of more than one code point
+  std::vector<std::uint8_t> poolWidths_;  // and their widths
   std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> poolIndex_;
   // Widths of non-ASCII code points measured lately, by their low bits:
   // text in one script uses a few hundred of them over and over.
