@@ -197,12 +197,16 @@ void Cli::SetValue(std::string_view text) {
 }
 
 void Cli::LogArgs(std::string_view format, helpers::FormatArgs args) {
-  const std::string message = helpers::Sprintf(format, args);
-  rawLog.Append(message);
+  // One buffer for every message: a burst of trace lines allocates nothing
+  // of its own but what the logs keep.
+  logScratch.clear();
+  helpers::AppendSprintf(logScratch, format, args);
+  rawLog.Append(logScratch);
   // Any inner width of 0 or less wraps alike (no line is broken), so the
   // narrowest consoles share 0 rather than computing w - 2 for any w.
   const std::int64_t inner = w > 2 ? w - 2 : 0;
-  for (const std::string& line : helpers::WrapStringToSlice(message, inner)) log.Append(line);
+  helpers::ForEachWrappedLine(logScratch, inner,
+                              [this](std::string_view line) { log.Append(line); });
 }
 
 LogFunc Cli::Logger() {

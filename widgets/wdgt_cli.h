@@ -123,6 +123,7 @@ class WIDGETS_API Cli : public WidgetBase {
   std::string title;
   LineStore rawLog;
   LineStore log;
+  std::string logScratch;  // the message being logged, its room kept
   std::int64_t logPosition = 0;
   std::string value;
   std::int64_t cursor = 0;

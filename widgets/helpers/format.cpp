@@ -283,9 +283,10 @@ bool IsKnownVerb(char32_t v) {
 
 class Formatter {
  public:
-  Formatter(std::string_view format, FormatArgs args) : fmt_(format), args_(args) {}
+  Formatter(std::string_view format, FormatArgs args, std::string& out)
+      : fmt_(format), args_(args), out_(out) {}
 
-  std::string Run() {
+  void Run() {
     while (pos_ < fmt_.size()) {
       const std::size_t pct = fmt_.find('%', pos_);
       out_.append(fmt_.substr(pos_, pct == std::string_view::npos ? pct : pct - pos_));
@@ -294,7 +295,6 @@ class Formatter {
       Directive();
     }
     Extra();
-    return std::move(out_);
   }
 
  private:
@@ -327,8 +327,19 @@ class Formatter {
       return;
     }
     const FormatArg& arg = args_[next_++];
+    if (AppendPlainText(spec, arg)) return;
     const auto text = Convert(spec, arg);
     out_ += text ? Padded(*text, spec) : Mismatch(spec, arg);
+  }
+
+  // Text under a bare %s or %v is itself: appended without a copy of its own,
+  // the common case of a trace line.
+  bool AppendPlainText(const Spec& spec, const FormatArg& arg) {
+    if ((spec.verb != 's' && spec.verb != 'v') || spec.width || spec.precision) return false;
+    const auto* text = std::get_if<std::string_view>(&arg.value());
+    if (!text) return false;
+    out_.append(*text);
+    return true;
   }
 
   void Flags(Spec& spec) {
@@ -412,7 +423,7 @@ class Formatter {
   FormatArgs args_;
   std::size_t pos_ = 0;
   std::size_t next_ = 0;
-  std::string out_;
+  std::string& out_;
 };
 
 }  // namespace
@@ -431,11 +442,18 @@ std::string_view FormatArg::TypeName() const {
 }
 
 std::string Sprintf(std::string_view format, FormatArgs args) noexcept {
+  std::string out;
+  AppendSprintf(out, format, args);
+  return out;
+}
+
+void AppendSprintf(std::string& out, std::string_view format, FormatArgs args) noexcept {
+  const std::size_t before = out.size();
   try {
-    return Formatter(format, args).Run();
+    Formatter(format, args, out).Run();
   } catch (...) {
     // Only allocation can fail here; a log line is not worth ending the program.
-    return {};
+    out.resize(before);
   }
 }
 

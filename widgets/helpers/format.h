@@ -84,6 +84,10 @@ using FormatArgs = std::span<const FormatArg>;
 /// "%!z(BADVERB)"-style for an unknown verb and "%!(NOVERB)" for a lone '%'.
 WIDGETS_API std::string Sprintf(std::string_view format, FormatArgs args) noexcept;
 
+/// Sprintf appending to `out`, whose room is reused: a caller formatting many
+/// lines keeps one buffer. On failure `out` is left as it was.
+WIDGETS_API void AppendSprintf(std::string& out, std::string_view format, FormatArgs args) noexcept;
+
 /// Calls `f` with `args` collected into FormatArgs, which live for that call.
 template <class F, class... Args>
 decltype(auto) WithFormatArgs(F&& f, const Args&... args) {

@@ -184,15 +184,24 @@ std::string WrapText(std::string_view txt, std::int64_t w) {
 }
 
 std::vector<std::string> WrapStringToSlice(std::string_view s, std::int64_t width) {
-  if (FitsAsIs(s, width)) return {std::string(s)};
-  const std::string wrapped = WrapText(s, width);
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = wrapped.find('\n', start)) != std::string::npos; start = nl + 1) {
-    lines.emplace_back(wrapped, start, nl - start);
-  }
-  lines.emplace_back(wrapped, start);
+  ForEachWrappedLine(s, width, [&lines](std::string_view l) { lines.emplace_back(l); });
   return lines;
+}
+
+void ForEachWrappedLine(std::string_view s, std::int64_t width,
+                        const std::function<void(std::string_view)>& line) {
+  if (FitsAsIs(s, width)) {
+    line(s);
+    return;
+  }
+  const std::string wrapped = WrapText(s, width);
+  const std::string_view view(wrapped);
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = view.find('\n', start)) != std::string_view::npos; start = nl + 1) {
+    line(view.substr(start, nl - start));
+  }
+  line(view.substr(start));
 }
 
 }  // namespace widgets::helpers

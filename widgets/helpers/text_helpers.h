@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,10 @@ WIDGETS_API std::string WrapText(std::string_view txt, std::int64_t w);
 
 /// WrapText, split at every line feed.
 WIDGETS_API std::vector<std::string> WrapStringToSlice(std::string_view s, std::int64_t width);
+
+/// WrapStringToSlice's lines handed to `line` one by one, valid for that
+/// call: a line that needs no wrapping is passed as it is, without a copy.
+WIDGETS_API void ForEachWrappedLine(std::string_view s, std::int64_t width,
+                                    const std::function<void(std::string_view)>& line);
 
 }  // namespace widgets::helpers

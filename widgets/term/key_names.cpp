@@ -51,7 +51,8 @@ std::string KeyText(const KeyEvent& ev) {
   if (ev.key == KeyRune) {
     std::string text = "Rune[";
     unicode::AppendUtf8(text, ev.ch);
-    return text + "]";
+    text += ']';
+    return text;
   }
   return "Key[" + std::to_string(ev.key) + "," + std::to_string(static_cast<std::uint32_t>(ev.ch)) +
          "]";
