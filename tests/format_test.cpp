@@ -287,5 +287,41 @@ TEST(LogToTest, LoggerSeesFormatAndTypedArguments) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"string", "int", "float64"}));
 }
 
+// A bare %s or %v of text is appended as it is; a precision larger than the
+// text sends the same argument through the general conversion, which must
+// give the same bytes.
+TEST(FormatTest, PlainTextVerbsMatchTheGeneralConversion) {
+  const std::vector<std::string> texts = {
+      "",
+      "Down",
+      "Rune[x]",
+      "héllo wörld",
+      "漢字かな",
+      "👍🏽 ok",
+      "e\u0301",
+      "bad \xff\xc3 bytes",
+      "%s %d",
+      "tab\there",
+      std::string(300, 'w') + "漢",
+  };
+  for (const std::string& t : texts) {
+    EXPECT_EQ(Format("%s", t), Format("%.1000s", t)) << t;
+    EXPECT_EQ(Format("%v", t), Format("%.1000v", t)) << t;
+    EXPECT_EQ(Format("LL: Handling Event: %s", t), "LL: Handling Event: " + Format("%.1000s", t));
+    EXPECT_EQ(Format("%s|%d|%s", t, 7, std::string_view(t)),
+              Format("%.1000s|%d|%.1000s", t, 7, std::string_view(t)));
+  }
+  // Text under a bare verb that does not fit it still reports the mismatch.
+  EXPECT_EQ(Format("%d", "abc"), "%!d(string=abc)");
+}
+
+TEST(FormatTest, AppendSprintfAppendsWhatSprintfGives) {
+  std::string out = "kept ";
+  const std::vector<FormatArg> args = {FormatArg("漢字"), FormatArg(42)};
+  AppendSprintf(out, "%s=%d %q", args);
+  EXPECT_EQ(out, "kept " + Sprintf("%s=%d %q", args));
+  EXPECT_EQ(out, "kept 漢字=42 %!q(MISSING)");
+}
+
 }  // namespace
 }  // namespace widgets::helpers

@@ -329,5 +329,38 @@ TEST(DrawTextTest, PositionsAtTheInt64Limits) {
   EXPECT_EQ(screen.writes, 0);
 }
 
+// Lines are handed out one by one, a fitting one without wrapping: the same
+// lines as WrapText split at its line feeds, for any text and width.
+TEST(ForEachWrappedLineTest, GivesWrapTextsLines) {
+  const std::vector<std::string> texts = {
+      "",
+      "LL: Handling Event: Rune[x]",
+      "héllo wörld",
+      "漢字かな漢字かな",
+      "👍🏽 thumbs",
+      "e\u0301 combining",
+      "bad \xff bytes",
+      "two\nlines",
+      "trailing space ",
+      "a-very-long-word-that-cannot-fit-anywhere",
+      "the quick brown fox jumps over the lazy dog",
+  };
+  for (const std::string& t : texts) {
+    for (const std::int64_t width : {0, 1, 2, 5, 8, 78, 200}) {
+      Lines want;
+      const std::string wrapped = WrapText(t, width);
+      std::size_t start = 0;
+      for (std::size_t nl; (nl = wrapped.find('\n', start)) != std::string::npos; start = nl + 1) {
+        want.push_back(wrapped.substr(start, nl - start));
+      }
+      want.push_back(wrapped.substr(start));
+      Lines got;
+      ForEachWrappedLine(t, width, [&got](std::string_view line) { got.emplace_back(line); });
+      EXPECT_EQ(got, want) << "\"" << t << "\" at width " << width;
+      EXPECT_EQ(WrapStringToSlice(t, width), want) << "\"" << t << "\" at width " << width;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace widgets::helpers
