@@ -85,19 +85,26 @@ void WriteAll(int fd, const char* p, std::size_t n) {
   }
 }
 
-void OnEndingSignal(int sig) {
-  const int savedErrno = errno;
-  RestoreState& s = State();
-  if (s.armed.exchange(false)) {
-    WriteAll(s.ttyFd, s.seq.data(), s.seqLen);
-    tcsetattr(s.ttyFd, TCSANOW, &s.modes);
-  }
-  // The signal's normal course: it is blocked while this handler runs, so the
-  // raised one is delivered, with the default action, as the handler returns.
+// The prepared restore sequence and the saved modes, from a handler.
+void GiveTerminalBack(const RestoreState& s) {
+  WriteAll(s.ttyFd, s.seq.data(), s.seqLen);
+  tcsetattr(s.ttyFd, TCSANOW, &s.modes);
+}
+
+void SetDefaultAction(int sig) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(sig, &dfl, nullptr);
+}
+
+void OnEndingSignal(int sig) {
+  const int savedErrno = errno;
+  RestoreState& s = State();
+  if (s.armed.exchange(false)) GiveTerminalBack(s);
+  // The signal's normal course: it is blocked while this handler runs, so the
+  // raised one is delivered, with the default action, as the handler returns.
+  SetDefaultAction(sig);
   raise(sig);
   errno = savedErrno;
 }
@@ -130,14 +137,8 @@ void OnContinue(int) {
 void OnStop(int sig) {
   const int savedErrno = errno;
   RestoreState& s = State();
-  if (s.armed.load()) {
-    WriteAll(s.ttyFd, s.seq.data(), s.seqLen);
-    tcsetattr(s.ttyFd, TCSANOW, &s.modes);
-  }
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
+  if (s.armed.load()) GiveTerminalBack(s);
+  SetDefaultAction(sig);
   // Blocked while this handler runs: raised, then let through, it stops the
   // process here; the process goes on from here when it is continued.
   raise(sig);
