@@ -55,6 +55,28 @@ TEST(GridTest, AFrameWithOneChangedRowHandsOnOnlyThatRow) {
   EXPECT_EQ(screen.Dump(), (Lines{"│alpha     │", "│beta      │", "│gamMa     │", "│delta     │"}));
 }
 
+// A panel fills its inside with blanks and writes its text over them: the
+// cells that end as they were shown are not handed over again.
+TEST(GridTest, OverdrawThatEndsAsShownHandsOnNothing) {
+  MemoryScreen screen(6, 2);
+  const auto frame = [&](std::string_view text) {
+    screen.ClearCells();
+    for (std::int64_t y = 0; y < 2; ++y) {
+      for (std::int64_t x = 0; x < 6; ++x) screen.WriteCell(x, y, U'.', StyleDefault);
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      screen.WriteCell(static_cast<std::int64_t>(i), 1, static_cast<char32_t>(text[i]), kBold);
+    }
+    screen.Present();
+  };
+  frame("log");
+  frame("log");
+  EXPECT_EQ(screen.LastPresented(), Runs{});
+  frame("lag");  // only the cell whose final value differs
+  EXPECT_EQ(screen.LastPresented(), (Runs{{1, 1, 1}}));
+  EXPECT_EQ(screen.Dump(), (Lines{"......", "lag..."}));
+}
+
 TEST(GridTest, CellsAFrameDoesNotWriteTurnBlank) {
   MemoryScreen screen(14, 2);
   std::vector<std::string> rows = {"longer text", "x"};

@@ -71,6 +71,7 @@ Grid::Grid(std::int64_t width, std::int64_t height)
   Slot fresh = blank_;
   fresh.meta = frame_;
   slots_.assign(CellCount(width, height), fresh);
+  shown_.assign(slots_.size(), blank_);
   nonBlank_.assign(static_cast<std::size_t>(height_), 0);
   staleNonBlank_.assign(nonBlank_.size(), 0);
   dirty_.assign(nonBlank_.size(), 0);
@@ -82,6 +83,7 @@ void Grid::Resize(std::int64_t width, std::int64_t height, CellStyle fill) {
   Slot blank = Blank(fill);
   blank.meta = frame_ | kChanged;
   std::vector<Slot> resized(count, blank);
+  std::vector<Slot> unknown(count, kUnknown);
   for (std::int64_t y = 0; y < std::min(h, height_); ++y) {
     for (std::int64_t x = 0; x < std::min(w, width_); ++x) {
       Slot& s = resized[static_cast<std::size_t>(y * w + x)];
@@ -99,6 +101,7 @@ void Grid::Resize(std::int64_t width, std::int64_t height, CellStyle fill) {
     }
   }
   slots_ = std::move(resized);
+  shown_ = std::move(unknown);
   width_ = w;
   height_ = h;
   nonBlank_.assign(static_cast<std::size_t>(h), 0);
@@ -290,6 +293,7 @@ Cell Grid::At(std::int64_t x, std::int64_t y) const {
 
 void Grid::MarkAllChanged() {
   for (Slot& s : slots_) s.meta |= kChanged;
+  std::fill(shown_.begin(), shown_.end(), kUnknown);
   std::fill(dirty_.begin(), dirty_.end(), 1);
 }
 

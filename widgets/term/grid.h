@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -40,8 +41,8 @@ struct WIDGETS_API Cell {
 };
 
 /// The cells of a surface: what the program has drawn since the last Clear,
-/// and which of them changed since the last TakeChanges, so that a surface
-/// hands its terminal only those.
+/// and which of them differ from what the last TakeChanges handed over, so
+/// that a surface hands its terminal only those.
 ///
 /// A frame that clears and redraws everything costs what it writes, not the
 /// grid's area: Clear only starts a new frame, and a cell that no write of
@@ -61,7 +62,8 @@ class WIDGETS_API Grid {
  public:
   /// The longest side a grid takes.
   static constexpr std::int64_t kMaxSide = std::int64_t{1} << 24;
-  /// The most cells a grid takes (16 bytes each).
+  /// The most cells a grid takes (32 bytes each: the cell, and what was
+  /// last handed over for it).
   static constexpr std::int64_t kMaxCells = std::int64_t{1} << 26;
 
   /// The bits of Slot::meta that belong to what the cell shows.
@@ -136,10 +138,10 @@ class WIDGETS_API Grid {
   std::string_view Text(const Slot& s, std::string& buf) const;
   /// Counts every cell as changed, for a surface that repaints all of them.
   void MarkAllChanged();
-  /// Hands over the cells that changed since the last call, as runs of
-  /// neighbours in a row: `put(y, x, std::span<const Slot>)` for each, rows
-  /// top to bottom, and forgets them. A run holds both halves of every wide
-  /// character in it.
+  /// Hands over the cells that differ from what the last call handed over,
+  /// as runs of neighbours in a row: `put(y, x, std::span<const Slot>)` for
+  /// each, rows top to bottom, and remembers them as shown. A run holds both
+  /// halves of every wide character in it.
   template <class Put>
   void TakeChanges(Put&& put);
 
@@ -168,6 +170,10 @@ class WIDGETS_API Grid {
   std::int64_t width_ = 0;
   std::int64_t height_ = 0;
   std::vector<Slot> slots_;
+  // What the last TakeChanges handed over for each cell; kUnknown where the
+  // terminal's cell is not known (after a resize or MarkAllChanged).
+  std::vector<Slot> shown_;
+  static constexpr Slot kUnknown{0, {}, {}, {}, kShapeBits};
   // Per row: cells that are not blank, of those the ones the frame has not
   // written yet, and whether a cell changed.
   std::vector<std::int64_t> nonBlank_;
@@ -228,14 +234,24 @@ void Grid::TakeChanges(Put&& put) {
     if (!dirty_[y]) continue;
     dirty_[y] = 0;
     Slot* row = slots_.data() + y * w;
+    Slot* shown = shown_.data() + y * w;
+    // Marked, and its final value is not the one shown: overdraw within the
+    // frame that ends where it started is no change.
+    const auto differs = [&](std::size_t x) {
+      const bool marked = (row[x].meta & kChanged) != 0;
+      row[x].meta &= ~kChanged;
+      return marked && !row[x].SameAs(shown[x]);
+    };
     for (std::size_t x = 0; x < w;) {
-      if (!(row[x].meta & kChanged)) {
+      if (!differs(x)) {
         ++x;
         continue;
       }
       const std::size_t start = (row[x].meta & kContinuation) && x > 0 ? x - 1 : x;
-      for (; x < w && (row[x].meta & kChanged); ++x) row[x].meta &= ~kChanged;
+      for (++x; x < w && differs(x); ++x) {
+      }
       if (x < w && (row[x - 1].meta & kWide)) row[x++].meta &= ~kChanged;
+      std::copy(row + start, row + x, shown + start);
       put(static_cast<std::int64_t>(y), static_cast<std::int64_t>(start),
           std::span<const Slot>(row + start, x - start));
     }
