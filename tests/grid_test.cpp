@@ -153,5 +153,22 @@ TEST(GridTest, TakeChangesGivesTheRunsCells) {
   EXPECT_EQ(grid.At(1, 0), (Cell{U'a', kBold}));
 }
 
+// A fill over every shape of cell leaves plain cells of the fill.
+TEST(GridTest, AFillReplacesClustersAndWideCharacters) {
+  Grid grid(6, 1);
+  grid.WriteCluster(0, 0, "e\u0301", kBold);
+  grid.Write(2, 0, U'世', kBold);
+  grid.Write(4, 0, U'a', kBold);
+  grid.TakeChanges([](std::int64_t, std::int64_t, std::span<const Grid::Slot>) {});
+  grid.Clear(StyleDefault);
+  grid.FillRow(0, 0, 5, U'x', StyleDefault);
+  for (std::int64_t x = 0; x < 6; ++x) EXPECT_EQ(grid.At(x, 0), (Cell{U'x', StyleDefault})) << x;
+  std::string seen;
+  grid.TakeChanges([&](std::int64_t, std::int64_t x, std::span<const Grid::Slot> run) {
+    seen += std::to_string(x) + ":" + std::to_string(run.size());
+  });
+  EXPECT_EQ(seen, "0:6");
+}
+
 }  // namespace
 }  // namespace widgets

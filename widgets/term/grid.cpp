@@ -183,9 +183,34 @@ void Grid::FillRow(std::int64_t y, std::int64_t x1, std::int64_t x2, char32_t ch
   const Slot value{ch, style.fg, style.bg, style.attrs, 0};
   const auto row = static_cast<std::size_t>(y);
   const std::size_t first = index(from, y);
+  // set() for a run of narrow cells, with what is the same for every cell
+  // worked out once: a cell equal to the fill is left alone, and its blank
+  // test is the fill's.
+  const bool valueBlank = isBlank(value);
+  std::int64_t nonBlank = 0, staleNonBlank = 0;
+  bool changed = false;
   for (std::size_t i = first; i <= first + static_cast<std::size_t>(to - from); ++i) {
-    put(row, i, value);
+    Slot& s = slots_[i];
+    if (s.meta & (kWide | kContinuation)) {
+      put(row, i, value);
+      continue;
+    }
+    const bool same = s.SameAs(value);
+    const bool wasBlank = same ? valueBlank : isBlank(s);
+    if (isStale(s)) {
+      staleNonBlank -= !wasBlank;
+      s.meta = static_cast<std::uint16_t>((s.meta & ~kFrameBits) | frame_);
+    }
+    if (same) continue;
+    nonBlank += static_cast<std::int64_t>(!valueBlank) - !wasBlank;
+    const auto meta = static_cast<std::uint16_t>((s.meta & ~kShapeBits) | kChanged);
+    s = value;
+    s.meta = meta;
+    changed = true;
   }
+  nonBlank_[row] += nonBlank;
+  staleNonBlank_[row] += staleNonBlank;
+  if (changed) dirty_[row] = 1;
 }
 
 void Grid::WriteAscii(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style) {
