@@ -1,10 +1,14 @@
 #include "widgets/term/unicode.h"
 
 #include <gtest/gtest.h>
+#include <utf8proc.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "widgets/term/detail/plain_wide.h"
 
 namespace widgets::unicode {
 namespace {
@@ -199,6 +203,64 @@ TEST(CharWidthTest, SameAsTheClusterOfTheCharacterAlone) {
   }
   EXPECT_EQ(CharWidth(0xD800), 1);
   EXPECT_EQ(CharWidth(0x110000), 1);
+}
+
+// The reader measures the characters of IsPlainWide without utf8proc; it must
+// give what utf8proc's rules give, for each of them and whatever follows.
+TEST(ClusterTest, PlainWideCharactersAreWhatUtf8procSays) {
+  const auto props = [](char32_t c) {
+    return utf8proc_get_property(static_cast<utf8proc_int32_t>(c));
+  };
+  std::vector<char32_t> plain;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (!detail::IsPlainWide(c)) continue;
+    ASSERT_EQ(props(c)->boundclass, UTF8PROC_BOUNDCLASS_OTHER)
+        << std::hex << static_cast<std::uint32_t>(c);
+    ASSERT_GE(props(c)->charwidth, 2) << std::hex << static_cast<std::uint32_t>(c);
+    plain.push_back(c);
+  }
+  // What may follow: text, marks and joiners that join, and wide characters
+  // that do not (a bad byte too).
+  const std::vector<std::string> followers = {
+      "",       "a",      "\r",           "\u0301",       "\u200D",      "\uFE0F",
+      "\u3099", "\u309A", "\u0903",       "\u0600",       "\u4E00",      "\u3042",
+      "\uFF21", "\uAC00", "\u1100",       "\U0001F44D",   "\U0001F3FD",  "\U0001F1E6",
+      "\uFFFD", "\x80",   "\u200D\u4E00", "\u0301\u0301", "\u3099\u4E00"};
+  for (const char32_t c : plain) {
+    std::string base;
+    AppendUtf8(base, c);
+    for (const std::string& follower : followers) {
+      const std::string s = base + follower;
+      // utf8proc's rules as the general path applies them: a wide character
+      // after anything but a joiner starts a cluster.
+      std::size_t want = base.size();
+      utf8proc_int32_t state = 0;
+      char32_t prev = c;
+      while (want < s.size()) {
+        const Decoded next = DecodeUtf8(s, want);
+        if (!next.valid || (props(next.cp)->charwidth >= 2 && prev != U'\u200D') ||
+            utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prev),
+                                             static_cast<utf8proc_int32_t>(next.cp), &state)) {
+          break;
+        }
+        prev = next.cp;
+        want += next.length;
+      }
+      const Cluster got = NextCluster(s, 0);
+      ASSERT_EQ(got.end, want) << std::hex << static_cast<std::uint32_t>(c) << " + " << follower;
+      ASSERT_EQ(static_cast<std::uint32_t>(got.first), static_cast<std::uint32_t>(c));
+      ASSERT_EQ(got.width, 2) << std::hex << static_cast<std::uint32_t>(c);
+      // The reader gives the same clusters one after another.
+      ClusterReader reader(s);
+      std::size_t at = 0;
+      while (!reader.AtEnd()) {
+        const Cluster next = reader.Next();
+        ASSERT_EQ(next.end, NextClusterEnd(s, at))
+            << std::hex << static_cast<std::uint32_t>(c) << " + " << follower;
+        at = next.end;
+      }
+    }
+  }
 }
 
 TEST(ClusterTest, EdgesOfTheText) {

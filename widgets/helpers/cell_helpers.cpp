@@ -46,7 +46,11 @@ std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text, Cel
       // One code point (or an invalid byte, as U+FFFD) is a cell of its own
       // kind; a longer cluster is kept whole in its cell.
       if (length == 1 || length == unicode::Utf8Length(c.first)) {
-        screen.WriteCell(col, y, c.first, style);
+        if (c.width == 2) {
+          screen.WriteWideCell(col, y, c.first, style);
+        } else {
+          screen.WriteCell(col, y, c.first, style);
+        }
       } else {
         screen.WriteCluster(col, y, text.substr(start, length), style);
       }

@@ -266,7 +266,7 @@ int Grid::widthOf(char32_t ch) {
 }
 
 void Grid::writeShaped(std::int64_t x, std::int64_t y, Slot value) {
-  if (!(value.meta & kPooled) && widthOf(value.ch) == 2) value.meta |= kWide;
+  if (!(value.meta & (kPooled | kWide)) && widthOf(value.ch) == 2) value.meta |= kWide;
   const auto row = static_cast<std::size_t>(y);
   const std::size_t i = index(x, y);
   if (!(value.meta & kWide)) {

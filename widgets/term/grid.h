@@ -114,6 +114,11 @@ class WIDGETS_API Grid {
   /// Sets the cell at (x, y) to the one-code-point cluster `ch` (two cells
   /// when it is wide); a cell outside the grid is ignored.
   void Write(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style);
+  /// Write of a code point the caller has measured as wide (CharWidth 2):
+  /// no second measurement.
+  void WriteWide(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
+    if (Inside(x, y)) writeShaped(x, y, Slot{ch, style.fg, style.bg, style.attrs, kWide});
+  }
   /// Sets the cell at (x, y) to one grapheme cluster (two cells when it is
   /// wide); a cell outside the grid, or an empty cluster, is ignored. A text
   /// of more than one cluster is taken as one.

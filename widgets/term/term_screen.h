@@ -69,6 +69,15 @@ class WIDGETS_API TermScreen {
   /// both included, in either order: WriteCell on each, in one call.
   void FillCells(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, char32_t ch,
                  CellStyle style);
+  /// WriteCell of a code point the caller knows to be wide (CharWidth 2),
+  /// without measuring it again.
+  void WriteWideCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
+    if (grid_) {
+      grid_->WriteWide(x, y, ch, style);
+    } else {
+      writeCell(x, y, ch, style);
+    }
+  }
   /// Writes `text`, which must be printable ASCII only (0x20 .. 0x7E), into
   /// row y from column x on, one cell per byte: WriteCell on each, in one call.
   void WriteAscii(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "widgets/term/detail/plain_wide.h"
+
 namespace widgets::unicode {
 
 namespace {
@@ -21,6 +23,21 @@ constexpr char32_t kZeroWidthJoiner = U'\u200D';
 // takes those itself.
 Cluster ClusterReader::nextBeyondAscii() {
   if (pos_ >= s_.size()) return {s_.size(), 0, 0};
+  // A plain wide character followed by another one, by ASCII or by the end
+  // is a cluster of two columns by itself: CJK text takes this way, and the
+  // next one it looked at is kept.
+  const Decoded d = peeked_ ? peek_.decoded : DecodeUtf8(s_, pos_);
+  if (d.valid && detail::IsPlainWide(d.cp)) {
+    const std::size_t after = pos_ + d.length;
+    const bool last = after == s_.size() || IsAsciiAt(after);
+    const Decoded next = last ? Decoded{} : DecodeUtf8(s_, after);
+    if (last || detail::IsPlainWide(next.cp)) {
+      peeked_ = !last;
+      if (!last) peek_ = Char{next, UTF8PROC_BOUNDCLASS_OTHER, 2};
+      pos_ = after;
+      return {after, d.cp, 2};
+    }
+  }
   // Decodes the character at `at` and looks its classes up.
   const auto read = [this](std::size_t at, Char& c) {
     c.decoded = DecodeUtf8(s_, at);
