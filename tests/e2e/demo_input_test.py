@@ -154,10 +154,32 @@ def stopped(pid):
 JOB_SHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_shell.py")
 
 
-def child_of(pid):
-    with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-        children = f.read().split()
-    return int(children[0]) if children else None
+def parent_of(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def demo_under(pane_pid):
+    """The demo's pid and its job shell's, found through each process's parent
+    (the kernel's children lists can miss a process while others start)."""
+    name = os.path.basename(DEMO)[:15]
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/comm" % entry) as f:
+                if f.read().strip() != name:
+                    continue
+        except OSError:
+            continue
+        pid = int(entry)
+        shell = parent_of(pid)
+        if shell is not None and parent_of(shell) == pane_pid:
+            return pid, shell
+    return None
 
 
 @unittest.skipUnless(DEMO and tmux_available(), "needs the demo (DEMO=...) and tmux")
@@ -169,8 +191,9 @@ class StopResumeTest(unittest.TestCase):
         s.start()
         self.addCleanup(s.close)
         s.wait_for(r"LL: Setting Active: btn-cancel")
-        shell = s.program_pid()
-        pid = child_of(shell)
+        found = wait_until(lambda: demo_under(int(s.display("#{pane_pid}"))))
+        self.assertIsNotNone(found, "no demo under the job shell")
+        pid, shell = found
         os.kill(pid, stop_signal)
         self.assertTrue(wait_until(lambda: stopped(pid)), "the demo did not stop")
         if stop_signal == signal.SIGTSTP:
