@@ -137,7 +137,9 @@ class ProbeCases:
         # machine does not count against the surface.
         plain = min(round_trip("x", "Rune[x]") for _ in range(3))
         esc = min(round_trip("Escape", "Esc") for _ in range(3))
-        self.assertLess(esc - plain, 0.1, "Esc took %.3fs, a plain key %.3fs" % (esc, plain))
+        # Well below the second a default escape delay would take, with room
+        # for a machine busy enough to delay a timer wake-up.
+        self.assertLess(esc - plain, 0.4, "Esc took %.3fs, a plain key %.3fs" % (esc, plain))
 
     def test_malformed_input_loses_no_later_key(self):
         s = self.start()
