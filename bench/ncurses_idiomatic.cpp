@@ -16,13 +16,13 @@
 //
 // Ctrl-C ends it; a size change builds the windows anew at the new size.
 #include <algorithm>
-#include <clocale>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <curses.h>
+
+#include "curses_terminal.h"
 
 namespace {
 
@@ -192,26 +192,8 @@ void Key(Model& m, Screen& s, const char* name, int step) {
 }  // namespace
 
 int main() {
-  std::setlocale(LC_ALL, "");
-  FILE* tty = std::fopen("/dev/tty", "r+");
-  if (tty == nullptr) {
-    std::puts("cannot open /dev/tty");
-    return 1;
-  }
-  SCREEN* screen = newterm(nullptr, tty, tty);
-  if (screen == nullptr) {
-    std::puts("unknown terminal type");
-    return 1;
-  }
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(25);
-  typeahead(-1);
-  leaveok(stdscr, TRUE);
-  curs_set(0);
+  const CursesTerminal terminal;
+  if (!terminal.Ok()) return 1;
 
   Model m;
   // stdscr stays blank underneath the windows; refreshed once here, so that
@@ -238,8 +220,5 @@ int main() {
     }
   }
   s.reset();
-  endwin();
-  delscreen(screen);
-  std::fclose(tty);
   return 0;
 }

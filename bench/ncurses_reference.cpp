@@ -15,13 +15,13 @@
 // the library's surface (raw, no echo, no CR translation, keypad, cursor
 // hidden and left where the update ends), so that the two differ only in how
 // the picture is made.
-#include <clocale>
-#include <cstdio>
 #include <cwchar>
 #include <string>
 #include <vector>
 
 #include <curses.h>
+
+#include "curses_terminal.h"
 
 namespace {
 
@@ -150,26 +150,8 @@ void Draw(const Model& m, int w, int h) {
 }  // namespace
 
 int main() {
-  std::setlocale(LC_ALL, "");
-  FILE* tty = std::fopen("/dev/tty", "r+");
-  if (tty == nullptr) {
-    std::puts("cannot open /dev/tty");
-    return 1;
-  }
-  SCREEN* screen = newterm(nullptr, tty, tty);
-  if (screen == nullptr) {
-    std::puts("unknown terminal type");
-    return 1;
-  }
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(25);
-  typeahead(-1);
-  leaveok(stdscr, TRUE);
-  curs_set(0);
+  const CursesTerminal terminal;
+  if (!terminal.Ok()) return 1;
 
   Model m;
   int h = 0;
@@ -195,8 +177,5 @@ int main() {
     }
     Draw(m, w, h);
   }
-  endwin();
-  delscreen(screen);
-  std::fclose(tty);
   return 0;
 }
