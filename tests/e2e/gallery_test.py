@@ -11,7 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tmux_harness import TmuxSession, tmux_available, wait_until  # noqa: E402
+from tmux_harness import TmuxSession, assert_ended_cleanly, tmux_available, wait_until  # noqa: E402
 
 GALLERY = os.environ.get("GALLERY")
 BANNER = "main screen before the gallery"
@@ -42,10 +42,7 @@ class GalleryTest(unittest.TestCase):
         return s.capture(escapes=True).split("\n")[row]
 
     def assertEndedCleanly(self, s):
-        self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.stty_before, s.stty_after, "terminal modes not restored")
-        self.assertEqual(s.display("#{alternate_on}"), "0")
-        self.assertIn(BANNER, s.capture())
+        assert_ended_cleanly(self, s, BANNER)
 
     def test_first_screen(self):
         s = self.start()

@@ -10,7 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tmux_harness import TmuxSession, tmux_available  # noqa: E402
+from tmux_harness import TmuxSession, assert_ended_cleanly, tmux_available  # noqa: E402
 
 HELLO = os.environ.get("HELLO")
 BANNER = "main screen before the example"
@@ -42,10 +42,7 @@ class HelloWidgetsTest(unittest.TestCase):
         self.assertEqual(rows[-len(texts):], [box_row(t) for t in texts])
 
     def assertEndedCleanly(self, s):
-        self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.stty_before, s.stty_after, "terminal modes not restored")
-        self.assertEqual(s.display("#{alternate_on}"), "0")
-        self.assertIn(BANNER, s.capture())
+        assert_ended_cleanly(self, s, BANNER)
 
     def test_first_screen(self):
         s = self.start()

@@ -13,7 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tmux_harness import TmuxSession, tmux_available  # noqa: E402
+from tmux_harness import TmuxSession, assert_ended_cleanly, tmux_available  # noqa: E402
 
 TAIL = os.environ.get("TAIL")
 BANNER = "main screen before tail"
@@ -39,10 +39,7 @@ class TailTest(unittest.TestCase):
 
     def assertEndsCleanlyOnCtrlC(self, s):
         s.send_keys("C-c")
-        self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.stty_before, s.stty_after, "terminal modes not restored")
-        self.assertEqual(s.display("#{alternate_on}"), "0")
-        self.assertIn(BANNER, s.capture())
+        assert_ended_cleanly(self, s, BANNER)
 
     def test_made_up_lines_appear_and_the_clock_ticks(self):
         s = self.start([TAIL])

@@ -271,6 +271,15 @@ class TmuxSession:
         os.kill(self.program_pid(), sig)
 
 
+def assert_ended_cleanly(test, s, banner, status=0):
+    """The program ended with `status` and gave the terminal back: the modes
+    as before, the main screen again with `banner` (printed before it) on it."""
+    test.assertEqual(s.wait_exit(), status)
+    test.assertEqual(s.stty_before, s.stty_after, "terminal modes not restored")
+    test.assertEqual(s.display("#{alternate_on}"), "0")
+    test.assertIn(banner, s.capture())
+
+
 def _children(pid):
     try:
         with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
