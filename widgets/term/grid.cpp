@@ -1,8 +1,10 @@
 #include "widgets/term/grid.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "widgets/term/unicode.h"
 
@@ -29,6 +31,20 @@ std::pair<char32_t, bool> FirstCodePoint(std::string_view cluster) {
   const unicode::Decoded d = unicode::DecodeUtf8(cluster, 0);
   return {d.cp, d.length == cluster.size()};
 }
+
+// Sets n slots from `first` on to `value`: a short run slot by slot, a long
+// one by copying what is done already, doubling each time, since the
+// library's block copy moves many slots per instruction.
+void FillSlots(Grid::Slot* first, std::size_t n, const Grid::Slot value) {
+  constexpr std::size_t kShort = 8;
+  std::fill_n(first, std::min(n, kShort), value);
+  for (std::size_t done = kShort; done < n; done *= 2) {
+    std::memcpy(first + done, first, std::min(done, n - done) * sizeof(Grid::Slot));
+  }
+}
+
+// Rows are compared a block of slots at a time where they are equal.
+constexpr std::size_t kBlock = 8;
 
 // More distinct clusters than this and the pool starts again at the next
 // Clear, so that text that keeps changing cannot grow it without bound.
@@ -57,160 +73,137 @@ Cell Cell::Continuation(CellStyle s) {
 
 Grid::Slot Grid::Blank(CellStyle style) { return Slot{U' ', style.fg, style.bg, style.attrs, 0}; }
 
-void Grid::change(std::size_t row, Slot& s, const Slot& value) {
-  nonBlank_[row] += static_cast<std::int64_t>(!isBlank(value)) - !isBlank(s);
-  const auto meta =
-      static_cast<std::uint16_t>((s.meta & ~kShapeBits) | (value.meta & kShapeBits) | kChanged);
-  s = value;
-  s.meta = meta;
-  dirty_[row] = 1;
-}
-
 Grid::Grid(std::int64_t width, std::int64_t height)
     : width_(Side(width)), height_(Side(height)), blank_(Blank(StyleDefault)) {
-  Slot fresh = blank_;
-  fresh.meta = frame_;
-  slots_.assign(CellCount(width, height), fresh);
+  static_assert(std::has_unique_object_representations_v<Slot>,
+                "rows are compared as bytes: a Slot has no padding");
+  slots_.assign(CellCount(width, height), blank_);
   shown_.assign(slots_.size(), blank_);
-  nonBlank_.assign(static_cast<std::size_t>(height_), 0);
-  staleNonBlank_.assign(nonBlank_.size(), 0);
-  dirty_.assign(nonBlank_.size(), 0);
+  rowFrame_.assign(static_cast<std::size_t>(height_), frame_);
+  dirty_.assign(rowFrame_.size(), 0);
+  blankRow_.assign(rowFrame_.size(), 1);
 }
 
 void Grid::Resize(std::int64_t width, std::int64_t height, CellStyle fill) {
   const std::size_t count = CellCount(width, height);
   const std::int64_t w = Side(width), h = Side(height);
-  Slot blank = Blank(fill);
-  blank.meta = frame_ | kChanged;
-  std::vector<Slot> resized(count, blank);
+  std::vector<Slot> resized(count, Blank(fill));
   std::vector<Slot> unknown(count, kUnknown);
+  const std::int64_t keep = std::min(w, width_);
   for (std::int64_t y = 0; y < std::min(h, height_); ++y) {
-    for (std::int64_t x = 0; x < std::min(w, width_); ++x) {
-      Slot& s = resized[static_cast<std::size_t>(y * w + x)];
-      const Slot& old = slots_[index(x, y)];
-      s = isStale(old) ? blank_ : old;
-      s.meta = (s.meta & kShapeBits) | frame_ | kChanged;
+    Slot* to = resized.data() + y * w;
+    if (drawn(static_cast<std::size_t>(y))) {
+      std::copy_n(slots_.data() + y * width_, keep, to);
+    } else {
+      std::fill_n(to, keep, blank_);
     }
-  }
-  // A wide character cut by the new right edge leaves a blank.
-  for (std::int64_t y = 0; y < h && w > 0 && w < width_; ++y) {
-    Slot& last = resized[static_cast<std::size_t>(y * w + w - 1)];
-    if (last.meta & kWide) {
-      last = Slot{U' ', last.fg, last.bg, last.attrs,
-                  static_cast<std::uint16_t>(last.meta & ~kShapeBits)};
+    // A wide character cut by the new right edge leaves a blank.
+    if (w < width_ && w > 0 && (to[w - 1].meta & kWide)) {
+      to[w - 1] = Slot{U' ', to[w - 1].fg, to[w - 1].bg, to[w - 1].attrs, 0};
     }
   }
   slots_ = std::move(resized);
   shown_ = std::move(unknown);
   width_ = w;
   height_ = h;
-  nonBlank_.assign(static_cast<std::size_t>(h), 0);
-  staleNonBlank_.assign(nonBlank_.size(), 0);
-  dirty_.assign(nonBlank_.size(), 1);
-  recount();
+  rowFrame_.assign(static_cast<std::size_t>(h), frame_);
+  dirty_.assign(rowFrame_.size(), 1);
+  blankRow_.assign(rowFrame_.size(), 0);
 }
 
 void Grid::Clear(CellStyle blank) {
-  if (!Blank(blank).SameAs(blank_) || pool_.size() > kPoolLimit) {
-    blankAll(blank);
-    // Every cell is a blank now: no cell refers to the pool any more.
-    pool_.clear();
-    poolWidths_.clear();
-    poolIndex_.clear();
-    return;
+  if (!Blank(blank).SameAs(blank_)) {
+    blank_ = Blank(blank);
+    std::fill(blankRow_.begin(), blankRow_.end(), 0);
   }
-  if (++frame_ > kFrameBits) {
-    // The frame numbers start again: no cell may keep one that would look new.
+  if (++frame_ == 0) {
+    // The frame numbers start again: no row may keep one that would look new.
     frame_ = 1;
-    for (Slot& s : slots_) s.meta &= ~kFrameBits;
+    std::fill(rowFrame_.begin(), rowFrame_.end(), 0);
   }
-  staleNonBlank_ = nonBlank_;
+  // No row of the new frame refers to the pool yet.
+  if (pool_.size() > kPoolLimit) resetPool();
 }
 
-// A new blank style: every cell is compared with the new blank now, and the
-// counts start again from there.
-void Grid::blankAll(CellStyle blank) {
-  blank_ = Blank(blank);
-  const auto w = static_cast<std::size_t>(width_);
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
-    for (std::size_t x = 0; x < w; ++x) {
-      Slot& s = slots_[y * w + x];
-      if (!s.SameAs(blank_)) {
-        s = blank_;
-        s.meta = kChanged;
-        dirty_[y] = 1;
-      }
-      s.meta = static_cast<std::uint16_t>((s.meta & ~kFrameBits) | frame_);
+// What was handed over may still name clusters of the old pool: those cells
+// are no longer known, so they are handed over again.
+void Grid::resetPool() {
+  pool_.clear();
+  poolWidths_.clear();
+  poolIndex_.clear();
+  const std::size_t w = width();
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    if (shown_[i].meta & kPooled) {
+      shown_[i] = kUnknown;
+      dirty_[i / w] = 1;
     }
-    nonBlank_[y] = 0;
-    staleNonBlank_[y] = 0;
   }
 }
 
-void Grid::recount() {
-  const auto w = static_cast<std::size_t>(width_);
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
-    const Slot* row = slots_.data() + y * w;
-    nonBlank_[y] = std::count_if(row, row + w, [&](const Slot& s) { return !isBlank(s); });
-    staleNonBlank_[y] =
-        std::count_if(row, row + w, [&](const Slot& s) { return isStale(s) && !isBlank(s); });
-  }
+// The frame's first write into a row: what the last frame left is blanked.
+void Grid::startRow(std::size_t r) {
+  if (!blankRow_[r]) FillSlots(slots_.data() + r * width(), width(), blank_);
+  rowFrame_[r] = frame_;
 }
 
-// The cells of the row that no write of this frame reached are blanks now.
-void Grid::blankStale(std::size_t row) {
-  const auto w = static_cast<std::size_t>(width_);
-  for (Slot* s = slots_.data() + row * w; s != slots_.data() + (row + 1) * w; ++s) {
-    if (!isStale(*s) || isBlank(*s)) continue;
-    const auto meta = static_cast<std::uint16_t>((s->meta & kFrameBits) | kChanged);
-    *s = blank_;
-    s->meta = meta;
-    --nonBlank_[row];
+// A row the frame left alone is blank.
+void Grid::settleRow(std::size_t r) {
+  if (!blankRow_[r]) {
+    FillSlots(slots_.data() + r * width(), width(), blank_);
+    blankRow_[r] = 1;
+    dirty_[r] = 1;
   }
-  staleNonBlank_[row] = 0;
-  dirty_[row] = 1;
+  rowFrame_[r] = frame_;
+}
+
+std::size_t Grid::FirstDifference(const Slot* a, const Slot* b, std::size_t from, std::size_t to) {
+  while (to - from >= kBlock && std::memcmp(a + from, b + from, kBlock * sizeof(Slot)) == 0) {
+    from += kBlock;
+  }
+  while (from < to && a[from].SameAs(b[from])) ++from;
+  return from;
+}
+
+std::size_t Grid::LastDifference(const Slot* a, const Slot* b, std::size_t from, std::size_t to) {
+  while (to - from >= kBlock &&
+         std::memcmp(a + to - kBlock, b + to - kBlock, kBlock * sizeof(Slot)) == 0) {
+    to -= kBlock;
+  }
+  while (to > from && a[to - 1].SameAs(b[to - 1])) --to;
+  return to;
+}
+
+// A write of cells from .. to (both included) blanks the outer halves of
+// wide characters it cuts; those wholly inside are overwritten.
+void Grid::unpairEdges(Slot* row, std::size_t from, std::size_t to) {
+  if (row[from].meta & kShaped) unpair(row, from);
+  if (row[to].meta & kShaped) unpair(row, to);
 }
 
 void Grid::FillRow(std::int64_t y, std::int64_t x1, std::int64_t x2, char32_t ch, CellStyle style) {
-  if (y < 0 || y >= height_) return;
-  const std::int64_t from = std::max<std::int64_t>(x1, 0);
-  const std::int64_t to = std::min(x2, width_ - 1);
-  if (from > to) return;
+  FillRect(x1, y, x2, y, ch, style);
+}
+
+void Grid::FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, char32_t ch,
+                    CellStyle style) {
+  const std::int64_t left = std::max<std::int64_t>(x1, 0);
+  const std::int64_t right = std::min(x2, width_ - 1);
+  const std::int64_t top = std::max<std::int64_t>(y1, 0);
+  const std::int64_t bottom = std::min(y2, height_ - 1);
+  if (left > right || top > bottom) return;
   if (widthOf(ch) == 2) {
-    for (std::int64_t x = from; x <= to; x += 2) Write(x, y, ch, style);
+    for (std::int64_t y = top; y <= bottom; ++y) {
+      for (std::int64_t x = left; x <= right; x += 2) Write(x, y, ch, style);
+    }
     return;
   }
   const Slot value{ch, style.fg, style.bg, style.attrs, 0};
-  const auto row = static_cast<std::size_t>(y);
-  const std::size_t first = index(from, y);
-  // set() for a run of narrow cells, with what is the same for every cell
-  // worked out once: a cell equal to the fill is left alone, and its blank
-  // test is the fill's.
-  const bool valueBlank = isBlank(value);
-  std::int64_t nonBlank = 0, staleNonBlank = 0;
-  bool changed = false;
-  for (std::size_t i = first; i <= first + static_cast<std::size_t>(to - from); ++i) {
-    Slot& s = slots_[i];
-    if (s.meta & (kWide | kContinuation)) {
-      put(row, i, value);
-      continue;
-    }
-    const bool same = s.SameAs(value);
-    const bool wasBlank = same ? valueBlank : isBlank(s);
-    if (isStale(s)) {
-      staleNonBlank -= !wasBlank;
-      s.meta = static_cast<std::uint16_t>((s.meta & ~kFrameBits) | frame_);
-    }
-    if (same) continue;
-    nonBlank += static_cast<std::int64_t>(!valueBlank) - !wasBlank;
-    const auto meta = static_cast<std::uint16_t>((s.meta & ~kShapeBits) | kChanged);
-    s = value;
-    s.meta = meta;
-    changed = true;
+  const auto from = static_cast<std::size_t>(left), to = static_cast<std::size_t>(right);
+  for (std::int64_t y = top; y <= bottom; ++y) {
+    Slot* r = row(y);
+    unpairEdges(r, from, to);
+    FillSlots(r + from, to - from + 1, value);
   }
-  nonBlank_[row] += nonBlank;
-  staleNonBlank_[row] += staleNonBlank;
-  if (changed) dirty_[row] = 1;
 }
 
 void Grid::WriteAscii(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style) {
@@ -222,12 +215,15 @@ void Grid::WriteAscii(std::int64_t x, std::int64_t y, std::string_view text, Cel
     x = 0;
   }
   text = text.substr(0, static_cast<std::size_t>(width_ - x));
+  if (text.empty()) return;
+  Slot* r = row(y);
+  const auto from = static_cast<std::size_t>(x);
+  unpairEdges(r, from, from + text.size() - 1);
   Slot value{U' ', style.fg, style.bg, style.attrs, 0};
-  const auto row = static_cast<std::size_t>(y);
-  std::size_t i = index(x, y);
+  Slot* s = r + from;
   for (const char c : text) {
     value.ch = static_cast<unsigned char>(c);
-    put(row, i++, value);
+    *s++ = value;
   }
 }
 
@@ -267,37 +263,34 @@ int Grid::widthOf(char32_t ch) {
 
 void Grid::writeShaped(std::int64_t x, std::int64_t y, Slot value) {
   if (!(value.meta & (kPooled | kWide)) && widthOf(value.ch) == 2) value.meta |= kWide;
-  const auto row = static_cast<std::size_t>(y);
-  const std::size_t i = index(x, y);
+  Slot* r = row(y);
+  const auto i = static_cast<std::size_t>(x);
   if (!(value.meta & kWide)) {
-    put(row, i, value);
+    put(r, i, value);
     return;
   }
   if (x + 1 == width_) {
     // Half a character would show at the edge: a blank in its place.
-    put(row, i, Slot{U' ', value.fg, value.bg, value.attrs, 0});
+    put(r, i, Slot{U' ', value.fg, value.bg, value.attrs, 0});
     return;
   }
-  if (!isStale(slots_[i])) unpair(row, i);
-  if (!isStale(slots_[i + 1])) unpair(row, i + 1);
-  set(row, slots_[i], value);
-  set(row, slots_[i + 1], Slot{0, value.fg, value.bg, value.attrs, kContinuation});
+  unpairEdges(r, i, i + 1);
+  r[i] = value;
+  r[i + 1] = Slot{0, value.fg, value.bg, value.attrs, kContinuation};
 }
 
-// The other half of the wide character that cell i is part of becomes a
+// The other half of the wide character that cell x is part of becomes a
 // blank in its style.
-void Grid::unpair(std::size_t row, std::size_t i) {
-  const Slot& s = slots_[i];
-  std::size_t other = i;
-  if ((s.meta & kContinuation) && i % static_cast<std::size_t>(width_) > 0) {
-    other = i - 1;
-  } else if ((s.meta & kWide) && (i + 1) % static_cast<std::size_t>(width_) > 0) {
-    other = i + 1;
+void Grid::unpair(Slot* row, std::size_t x) {
+  std::size_t other = x;
+  if ((row[x].meta & kContinuation) && x > 0) {
+    other = x - 1;
+  } else if ((row[x].meta & kWide) && x + 1 < width()) {
+    other = x + 1;
   }
-  if (other == i) return;
-  Slot& o = slots_[other];
-  if (isStale(o) || !(o.meta & (kWide | kContinuation))) return;
-  set(row, o, Slot{U' ', o.fg, o.bg, o.attrs, 0});
+  if (other == x) return;
+  Slot& o = row[other];
+  if (o.meta & kShaped) o = Slot{U' ', o.fg, o.bg, o.attrs, 0};
 }
 
 std::string_view Grid::Text(const Slot& s, std::string& buf) const {
@@ -309,15 +302,14 @@ std::string_view Grid::Text(const Slot& s, std::string& buf) const {
 }
 
 Cell Grid::At(std::int64_t x, std::int64_t y) const {
-  const Slot& s = slots_[index(x, y)];
-  if (isStale(s)) return Cell{U' ', blank_.Style()};
+  if (!drawn(static_cast<std::size_t>(y))) return Cell{U' ', blank_.Style()};
+  const Slot& s = slots_[static_cast<std::size_t>(y) * width() + static_cast<std::size_t>(x)];
   if (s.meta & kContinuation) return Cell::Continuation(s.Style());
   if (!(s.meta & kPooled)) return Cell{s.ch, s.Style()};
   return Cell{std::string_view(pool_[s.ch]), s.Style()};
 }
 
 void Grid::MarkAllChanged() {
-  for (Slot& s : slots_) s.meta |= kChanged;
   std::fill(shown_.begin(), shown_.end(), kUnknown);
   std::fill(dirty_.begin(), dirty_.end(), 1);
 }

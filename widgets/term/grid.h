@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,9 +46,11 @@ struct WIDGETS_API Cell {
 /// that a surface hands its terminal only those.
 ///
 /// A frame that clears and redraws everything costs what it writes, not the
-/// grid's area: Clear only starts a new frame, and a cell that no write of
-/// the frame reached turns blank when it is read or handed over. Writing a
-/// cell compares it with what it held; only a different value marks its row.
+/// grid's area and not one comparison per cell: Clear only starts a new
+/// frame, a row turns blank when the frame first writes into it (or, if the
+/// frame leaves it alone, when it is read or handed over), and writes are
+/// plain stores. TakeChanges compares each written row with what was last
+/// handed over as one block and walks only the rows that differ.
 ///
 /// Characters: a cell holds one grapheme cluster of width 1 or 2 (the
 /// widths of widgets/term/unicode.h). A wide one also takes the next cell,
@@ -66,8 +69,6 @@ class WIDGETS_API Grid {
   /// last handed over for it).
   static constexpr std::int64_t kMaxCells = std::int64_t{1} << 26;
 
-  /// The bits of Slot::meta that belong to what the cell shows.
-  static constexpr std::uint16_t kShapeBits = 0xFF00;
   /// Slot::meta: the first cell of a wide character.
   static constexpr std::uint16_t kWide = 0x100;
   /// Slot::meta: the second cell of a wide character.
@@ -75,21 +76,16 @@ class WIDGETS_API Grid {
   /// Slot::meta: `ch` is the index of a cluster in the grid's pool.
   static constexpr std::uint16_t kPooled = 0x400;
 
-  /// A cell as the grid stores it.
+  /// A cell as the grid stores it. It has no padding, so that rows compare
+  /// as blocks of bytes.
   struct Slot {
-    char32_t ch;     ///< The character.
-    Color fg;        ///< Foreground colour.
-    Color bg;        ///< Background colour.
-    AttrMask attrs;  ///< Attribute bits.
-    /// The cell's shape (kShapeBits) and the grid's bookkeeping: the frame
-    /// that last wrote it, whether it changed. Not a char type, so that
-    /// storing it leaves the compiler free to keep the grid in registers.
-    std::uint16_t meta;
-    /// Equal in what is shown (the bookkeeping aside).
-    bool SameAs(const Slot& o) const {
-      return ch == o.ch && fg == o.fg && bg == o.bg && attrs == o.attrs &&
-             ((meta ^ o.meta) & kShapeBits) == 0;
-    }
+    char32_t ch;         ///< The character.
+    Color fg;            ///< Foreground colour.
+    Color bg;            ///< Background colour.
+    AttrMask attrs;      ///< Attribute bits.
+    std::uint16_t meta;  ///< The cell's shape: kWide, kContinuation, kPooled.
+    /// Equal in what is shown.
+    bool SameAs(const Slot& o) const { return std::memcmp(this, &o, sizeof(Slot)) == 0; }
     /// Its style.
     CellStyle Style() const { return CellStyle{fg, bg, attrs}; }
     /// Its width in columns: 1, 2, or 0 for a continuation.
@@ -126,6 +122,10 @@ class WIDGETS_API Grid {
   /// Sets the cells x1 .. x2 of row y (both included) to `ch`, as Write on
   /// each would; the part outside the grid is ignored.
   void FillRow(std::int64_t y, std::int64_t x1, std::int64_t x2, char32_t ch, CellStyle style);
+  /// Sets the cells from (x1, y1) to (x2, y2) (both included) to `ch`, as
+  /// FillRow on each row would.
+  void FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, char32_t ch,
+                CellStyle style);
   /// Writes `text`, printable ASCII only (0x20 .. 0x7E), into row y from
   /// column x, one cell per byte, as Write on each would; the part outside
   /// the grid is ignored.
@@ -151,25 +151,34 @@ class WIDGETS_API Grid {
   void TakeChanges(Put&& put);
 
  private:
-  static constexpr std::uint16_t kChanged = 0x80;
-  static constexpr std::uint16_t kFrameBits = 0x7F;
+  static constexpr std::uint16_t kShaped = kWide | kContinuation;
 
-  std::size_t index(std::int64_t x, std::int64_t y) const {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-           static_cast<std::size_t>(x);
+  std::size_t width() const { return static_cast<std::size_t>(width_); }
+  // Row y for writing: blanked first if this frame has not written it yet.
+  Slot* row(std::int64_t y) {
+    const auto r = static_cast<std::size_t>(y);
+    if (rowFrame_[r] != frame_) startRow(r);
+    dirty_[r] = 1;
+    blankRow_[r] = 0;
+    return slots_.data() + r * width();
   }
-  bool isBlank(const Slot& s) const { return s.SameAs(blank_); }
-  bool isStale(const Slot& s) const { return (s.meta & kFrameBits) != frame_; }
-  void put(std::size_t row, std::size_t i, const Slot& value);
-  void set(std::size_t row, Slot& s, const Slot& value);
-  void change(std::size_t row, Slot& s, const Slot& value);
-  void unpair(std::size_t row, std::size_t i);
+  bool drawn(std::size_t r) const { return rowFrame_[r] == frame_; }
+  void startRow(std::size_t r);
+  void settleRow(std::size_t r);
+  void put(Slot* row, std::size_t x, const Slot& value);
+  void unpair(Slot* row, std::size_t x);
+  void unpairEdges(Slot* row, std::size_t from, std::size_t to);
   void writeShaped(std::int64_t x, std::int64_t y, Slot value);
   std::uint32_t intern(std::string_view cluster);
   int widthOf(char32_t ch);
-  void blankStale(std::size_t row);
-  void blankAll(CellStyle blank);
-  void recount();
+  void resetPool();
+  template <class Put>
+  void takeRow(std::size_t y, Put& put);
+  // The first x in from .. to where a and b differ, else `to`; the end of
+  // the last difference in from .. to, else `from`.
+  static std::size_t FirstDifference(const Slot* a, const Slot* b, std::size_t from,
+                                     std::size_t to);
+  static std::size_t LastDifference(const Slot* a, const Slot* b, std::size_t from, std::size_t to);
   static Slot Blank(CellStyle style);
 
   std::int64_t width_ = 0;
@@ -178,14 +187,14 @@ class WIDGETS_API Grid {
   // What the last TakeChanges handed over for each cell; kUnknown where the
   // terminal's cell is not known (after a resize or MarkAllChanged).
   std::vector<Slot> shown_;
-  static constexpr Slot kUnknown{0, {}, {}, {}, kShapeBits};
-  // Per row: cells that are not blank, of those the ones the frame has not
-  // written yet, and whether a cell changed.
-  std::vector<std::int64_t> nonBlank_;
-  std::vector<std::int64_t> staleNonBlank_;
+  static constexpr Slot kUnknown{0, {}, {}, {}, 0xFF00};
+  // Per row: the frame that last started it, whether it was written since
+  // the last TakeChanges, and whether it holds nothing but blank_.
+  std::vector<std::uint32_t> rowFrame_;
   std::vector<std::uint8_t> dirty_;
+  std::vector<std::uint8_t> blankRow_;
   Slot blank_;               // a blank in the style of the last Clear
-  std::uint16_t frame_ = 1;  // 1..kFrameBits, counted by Clear
+  std::uint32_t frame_ = 1;  // counted by Clear
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -200,32 +209,16 @@ class WIDGETS_API Grid {
   std::vector<std::uint8_t> widths_ = std::vector<std::uint8_t>(kWidthSlots, 1);
 };
 
-// Every comparison reads the cell before anything is stored into it.
-inline void Grid::set(std::size_t row, Slot& s, const Slot& value) {
-  const std::uint16_t meta = s.meta;
-  if ((meta & kFrameBits) == frame_) {
-    if (!s.SameAs(value)) change(row, s, value);
-    return;
-  }
-  // The frame's first write here: the cell still holds the last frame's.
-  const bool same = s.SameAs(value);
-  if (!isBlank(s)) --staleNonBlank_[row];
-  s.meta = static_cast<std::uint16_t>((meta & ~kFrameBits) | frame_);
-  if (!same) change(row, s, value);
-}
-
-// A narrow cell over one half of a wide character written in this frame
-// blanks the other half first (a stale one is a blank already).
-inline void Grid::put(std::size_t row, std::size_t i, const Slot& value) {
-  Slot& s = slots_[i];
-  if ((s.meta & (kWide | kContinuation)) && !isStale(s)) unpair(row, i);
-  set(row, s, value);
+// A narrow cell over one half of a wide character blanks the other half.
+inline void Grid::put(Slot* row, std::size_t x, const Slot& value) {
+  if (row[x].meta & kShaped) unpair(row, x);
+  row[x] = value;
 }
 
 inline void Grid::Write(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
   if (!Inside(x, y)) return;
   if (ch >= 0x20 && ch < 0x7F) {
-    put(static_cast<std::size_t>(y), index(x, y), Slot{ch, style.fg, style.bg, style.attrs, 0});
+    put(row(y), static_cast<std::size_t>(x), Slot{ch, style.fg, style.bg, style.attrs, 0});
   } else {
     writeShaped(x, y, Slot{ch, style.fg, style.bg, style.attrs, 0});
   }
@@ -233,33 +226,32 @@ inline void Grid::Write(std::int64_t x, std::int64_t y, char32_t ch, CellStyle s
 
 template <class Put>
 void Grid::TakeChanges(Put&& put) {
-  const auto w = static_cast<std::size_t>(width_);
   for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
-    if (staleNonBlank_[y] > 0) blankStale(y);
+    if (!drawn(y)) settleRow(y);
     if (!dirty_[y]) continue;
     dirty_[y] = 0;
-    Slot* row = slots_.data() + y * w;
-    Slot* shown = shown_.data() + y * w;
-    // Marked, and its final value is not the one shown: overdraw within the
-    // frame that ends where it started is no change.
-    const auto differs = [&](std::size_t x) {
-      const bool marked = (row[x].meta & kChanged) != 0;
-      row[x].meta &= ~kChanged;
-      return marked && !row[x].SameAs(shown[x]);
-    };
-    for (std::size_t x = 0; x < w;) {
-      if (!differs(x)) {
-        ++x;
-        continue;
-      }
-      const std::size_t start = (row[x].meta & kContinuation) && x > 0 ? x - 1 : x;
-      for (++x; x < w && differs(x); ++x) {
-      }
-      if (x < w && (row[x - 1].meta & kWide)) row[x++].meta &= ~kChanged;
-      std::copy(row + start, row + x, shown + start);
-      put(static_cast<std::int64_t>(y), static_cast<std::int64_t>(start),
-          std::span<const Slot>(row + start, x - start));
+    takeRow(y, put);
+  }
+}
+
+template <class Put>
+void Grid::takeRow(std::size_t y, Put& put) {
+  const std::size_t w = width();
+  Slot* row = slots_.data() + y * w;
+  Slot* shown = shown_.data() + y * w;
+  if (std::memcmp(row, shown, w * sizeof(Slot)) == 0) return;
+  // Only the cells between the first and the last that differ are walked.
+  std::size_t x = FirstDifference(row, shown, 0, w);
+  const std::size_t last = LastDifference(row, shown, x, w);
+  while (x < last) {
+    const std::size_t start = (row[x].meta & kContinuation) && x > 0 ? x - 1 : x;
+    for (++x; x < last && !row[x].SameAs(shown[x]); ++x) {
     }
+    if (x < w && (row[x - 1].meta & kWide)) ++x;
+    std::copy(row + start, row + x, shown + start);
+    put(static_cast<std::int64_t>(y), static_cast<std::int64_t>(start),
+        std::span<const Slot>(row + start, x - start));
+    while (x < last && row[x].SameAs(shown[x])) ++x;
   }
 }
 

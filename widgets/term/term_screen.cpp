@@ -6,17 +6,19 @@ namespace widgets {
 
 void TermScreen::FillCells(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                            char32_t ch, CellStyle style) {
+  const std::int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+  const std::int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (grid_) {
+    grid_->FillRect(left, top, right, bottom, ch, style);
+    return;
+  }
   // Only the part inside the grid: a huge rectangle costs what shows.
   const auto [width, height] = Dimensions();
-  const std::int64_t left = std::max<std::int64_t>(std::min(x1, x2), 0);
-  const std::int64_t right = std::min(std::max(x1, x2), width - 1);
-  const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), 0);
-  const std::int64_t bottom = std::min(std::max(y1, y2), height - 1);
-  for (std::int64_t row = top; row <= bottom; ++row) {
-    if (grid_) {
-      grid_->FillRow(row, left, right, ch, style);
-    } else {
-      for (std::int64_t col = left; col <= right; ++col) writeCell(col, row, ch, style);
+  for (std::int64_t row = std::max<std::int64_t>(top, 0); row <= std::min(bottom, height - 1);
+       ++row) {
+    for (std::int64_t col = std::max<std::int64_t>(left, 0); col <= std::min(right, width - 1);
+         ++col) {
+      writeCell(col, row, ch, style);
     }
   }
 }
