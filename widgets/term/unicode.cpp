@@ -3,6 +3,8 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "widgets/term/detail/plain_wide.h"
 
@@ -11,6 +13,26 @@ namespace widgets::unicode {
 namespace {
 
 bool IsAsciiByte(char b) { return static_cast<unsigned char>(b) < 0x80; }
+
+// Text is scanned eight bytes at a time: drawing measures every line of
+// every frame.
+constexpr std::size_t kWord = 8;
+constexpr std::uint64_t kEach = 0x0101010101010101;
+constexpr std::uint64_t kHigh = 0x8080808080808080;
+
+std::uint64_t WordAt(std::string_view s, std::size_t i) {
+  std::uint64_t w;
+  std::memcpy(&w, s.data() + i, kWord);
+  return w;
+}
+
+// Whether every byte of w is printable ASCII, 0x20 .. 0x7E: none is below
+// 0x20, and none is 0x7F or above (adding 1 sets its high bit).
+bool AllPrintable(std::uint64_t w) {
+  const std::uint64_t below = (w - kEach * 0x20) & ~w;
+  const std::uint64_t above = (w + kEach) | w;
+  return ((below | above) & kHigh) == 0;
+}
 
 bool IsRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
@@ -90,6 +112,7 @@ std::string_view ClusterReader::TakeAsciiRun(std::size_t max) {
   const auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
   const std::size_t limit = std::min(max, s_.size() - pos_);
   std::size_t n = 0;
+  while (n + kWord <= limit && AllPrintable(WordAt(s_, pos_ + n))) n += kWord;
   while (n < limit && printable(s_[pos_ + n])) ++n;
   // The last byte may begin a cluster with a mark that follows it.
   if (n > 0 && pos_ + n < s_.size() && !IsAsciiAt(pos_ + n)) --n;
@@ -148,6 +171,12 @@ std::int64_t TextWidth(std::string_view s) {
   return width;
 }
 
-bool IsAscii(std::string_view s) { return std::all_of(s.begin(), s.end(), IsAsciiByte); }
+bool IsAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + kWord <= s.size(); i += kWord) {
+    if (WordAt(s, i) & kHigh) return false;
+  }
+  return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(), IsAsciiByte);
+}
 
 }  // namespace widgets::unicode
