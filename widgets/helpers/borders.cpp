@@ -1,6 +1,7 @@
 #include "widgets/helpers/borders.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "widgets/helpers/cell_helpers.h"
@@ -16,10 +17,20 @@ using detail::SatAdd;
 using detail::SatSub;
 using unicode::TextWidth;
 
+// The border's slots, padded with blanks as ValidateBorder pads them, without
+// an allocation: a box is drawn every frame.
+using Slots = std::array<char32_t, BRD_SLOTS>;
+Slots SlotsOf(std::span<const char32_t> border) {
+  Slots out;
+  out.fill(U' ');
+  std::copy_n(border.begin(), std::min(border.size(), BRD_SLOTS), out.begin());
+  return out;
+}
+
 // Right, bottom and left edges, then the corners NW, NE, SW, SE: the part of
 // a box that a title does not touch.
 void SidesAndCorners(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                     const BorderSet& b, CellStyle s, TermScreen& screen) {
+                     const Slots& b, CellStyle s, TermScreen& screen) {
   Fill(x2, SatAdd(y1, 1), x2, SatSub(y2, 1), b[BRD_E], s, screen);
   Fill(SatAdd(x1, 1), y2, SatSub(x2, 1), y2, b[BRD_S], s, screen);
   Fill(x1, SatAdd(y1, 1), x1, SatSub(y2, 1), b[BRD_W], s, screen);
@@ -54,7 +65,7 @@ BorderSet ValidateBorder(std::span<const char32_t> border) {
 
 void Border(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
             std::span<const char32_t> border, CellStyle s, TermScreen& screen) {
-  const BorderSet b = ValidateBorder(border);
+  const Slots b = SlotsOf(border);
   Fill(SatAdd(x1, 1), y1, SatSub(x2, 1), y1, b[BRD_N], s, screen);
   SidesAndCorners(x1, y1, x2, y2, b, s, screen);
 }
@@ -72,7 +83,7 @@ void TitledBorder(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_
     Border(x1, y1, x2, y2, border, s, screen);
     return;
   }
-  const BorderSet b = ValidateBorder(border);
+  const Slots b = SlotsOf(border);
   const std::string title = FitTitle(ttl, SatSub(SatSub(x2, x1), 2));
   // The edge resumes after the title and only ever runs forwards, so that the
   // top row stays between the corners however narrow the box.
