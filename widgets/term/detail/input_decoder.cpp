@@ -276,17 +276,25 @@ struct TableMatch {
   bool longerPossible = false;           // `b` is a proper prefix of some entry
 };
 
+// The table is sorted by its bytes, stably, so that of equal entries the
+// first given wins: a few binary searches instead of a pass per key.
 TableMatch MatchTable(const std::vector<KeySequence>& table, std::string_view b) {
+  const auto firstNotBelow = [&table](std::string_view v) {
+    return std::lower_bound(table.begin(), table.end(), v,
+                            [](const KeySequence& e, std::string_view x) { return e.bytes < x; });
+  };
   TableMatch m;
-  for (const auto& e : table) {
-    const std::string_view s = e.bytes;
-    if (s.size() <= b.size()) {
-      if (b.substr(0, s.size()) == s && (!m.longest || s.size() > m.longest->bytes.size())) {
-        m.longest = &e;
-      }
-    } else if (s.substr(0, b.size()) == b) {
+  // The entries that begin with `b` follow its place in the order.
+  for (auto it = firstNotBelow(b); it != table.end() && it->bytes.starts_with(b); ++it) {
+    if (it->bytes.size() > b.size()) {
       m.longerPossible = true;
+      break;
     }
+  }
+  for (std::size_t n = std::min(b.size(), kMaxSequence); n > 0 && !m.longest; --n) {
+    const std::string_view head = b.substr(0, n);
+    const auto it = firstNotBelow(head);
+    if (it != table.end() && it->bytes == head) m.longest = &*it;
   }
   return m;
 }
@@ -444,6 +452,8 @@ InputDecoder::InputDecoder(std::vector<KeySequence> table, bool utf8) : utf8_(ut
       table_.push_back(std::move(e));
     }
   }
+  std::stable_sort(table_.begin(), table_.end(),
+                   [](const KeySequence& a, const KeySequence& b) { return a.bytes < b.bytes; });
 }
 
 void InputDecoder::Feed(std::string_view bytes) {
