@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "widgets/helpers/text_helpers.h"
 #include "widgets/term/memory_screen.h"
 
 namespace widgets {
@@ -784,6 +786,34 @@ TEST(Cli, LogWrapsAndCutsByColumns) {
   c->Draw(s.screen);
   EXPECT_THAT(s.screen,
               testing::ShowsRows(kX, kY, {"┌────┐", "│au  │", "│lait│", "│éééé│", "│>   │"}));
+}
+
+// The inside is cleared only where the log does not draw whole rows: drawn
+// over wide characters left by whatever was drawn there first, the box
+// still shows exactly its border, its lines and blanks.
+TEST(Cli, DrawnOverWideCharactersShowsOnlyItself) {
+  const CellStyle kBold = StyleDefault.Bold(true);
+  for (const std::int64_t lines : {0, 1, 4, 9}) {
+    Screen s;
+    auto c = Placed(8, 6);  // six columns, four log rows inside
+    for (std::int64_t i = 0; i < lines; ++i) c->Log("l" + std::to_string(i));
+    s.screen.ClearCells();
+    for (std::int64_t row = 0; row < 10; ++row) {
+      for (std::int64_t col = 0; col < 12; col += 2) s.screen.WriteCell(col, row, U'世', kBold);
+    }
+    c->Draw(s.screen);
+    std::vector<std::string> log(4, "      ");
+    for (std::int64_t i = 0; i < std::min<std::int64_t>(lines, 4); ++i) {
+      log[static_cast<std::size_t>(3 - i)] = helpers::PadR("l" + std::to_string(lines - 1 - i), 6);
+    }
+    EXPECT_THAT(s.screen, testing::ShowsRows(
+                              kX, kY,
+                              {"┌──────┐", "│" + log[0] + "│", "│" + log[1] + "│",
+                               "│" + log[2] + "│", "│" + log[3] + "│", "│>     │", "└──────┘"}))
+        << lines << " lines";
+    // The halves the border cut off are blanks, not half characters.
+    EXPECT_EQ(s.screen.At(kX - 1, kY + 2), (Cell{U' ', kBold})) << lines << " lines";
+  }
 }
 
 }  // namespace

@@ -221,33 +221,65 @@ void Cli::Clear() {
 void Cli::Draw(TermScreen& screen) {
   if (!visible) return;
   const CellStyle s = active ? style : style.Dim(true);
-  const std::int64_t right = detail::SatSub(detail::SatAdd(x, w), 1);
-  const std::int64_t bottom = detail::SatAdd(y, h);
-  if (title.empty()) {
-    helpers::BorderFilled(x, y, right, bottom, helpers::BRD_SIMPLE, s, screen);
-  } else {
-    helpers::TitledBorderFilled(x, y, right, bottom, title, helpers::BRD_SIMPLE, s, screen);
-  }
-  drawLog(s, screen);
+  const LogRows rows = logRows(screen);
+  drawBox(rows, s, screen);
+  drawLog(rows, s, screen);
   drawPrompt(s, screen);
 }
 
-// Only the lines in view are read, from the newest (lowest row) upwards, and
-// of those only the ones whose rows lie on the grid.
-void Cli::drawLog(CellStyle s, TermScreen& screen) const {
+// The border, and the inside cleared where the log does not cover it: a row
+// of the log is drawn whole, its line padded to the inside's width, so the
+// cells end as a filled box with the log over it would leave them.
+void Cli::drawBox(const LogRows& rows, CellStyle s, TermScreen& screen) const {
+  const std::int64_t right = detail::SatSub(detail::SatAdd(x, w), 1);
+  const std::int64_t bottom = detail::SatAdd(y, h);
+  const std::int64_t left = detail::SatAdd(x, 1), inRight = detail::SatSub(right, 1);
+  const std::int64_t top = detail::SatAdd(y, 1), inBottom = detail::SatSub(bottom, 1);
+  if (left > inRight || top > inBottom) {
+    // No inside: the filled box as it is.
+    if (title.empty()) {
+      helpers::BorderFilled(x, y, right, bottom, helpers::BRD_SIMPLE, s, screen);
+    } else {
+      helpers::TitledBorderFilled(x, y, right, bottom, title, helpers::BRD_SIMPLE, s, screen);
+    }
+    return;
+  }
+  if (title.empty()) {
+    helpers::Border(x, y, right, bottom, helpers::BRD_SIMPLE, s, screen);
+  } else {
+    helpers::TitledBorder(x, y, right, bottom, title, helpers::BRD_SIMPLE, s, screen);
+  }
+  const auto clearRows = [&](std::int64_t from, std::int64_t to) {
+    if (from <= to) helpers::Fill(left, from, inRight, to, U' ', s, screen);
+  };
+  if (rows.first < rows.end) {
+    clearRows(top, rows.newestRow - rows.end);
+    clearRows(rows.newestRow - rows.first + 1, inBottom);
+  } else {
+    clearRows(top, inBottom);
+  }
+}
+
+Cli::LogRows Cli::logRows(const TermScreen& screen) const {
   // Narrower than two columns there is no inside to show a line in, and
   // lower than three rows no row to show it on.
-  const std::int64_t inner = w > 2 ? w - 2 : 0;
+  LogRows r;
+  r.inner = w > 2 ? w - 2 : 0;
   const std::int64_t rows = h > 2 ? h - 2 : 0;
   const auto lines = static_cast<std::int64_t>(log.Size());
-  const std::int64_t newestRow = detail::SatAdd(y, rows);
+  r.newestRow = detail::SatAdd(y, rows);
   const std::int64_t gridRows = screen.Dimensions().second;
-  const std::int64_t first = std::max<std::int64_t>(detail::SatSub(newestRow, gridRows - 1), 0);
-  const std::int64_t end = std::min({rows, lines - logPosition, detail::SatAdd(newestRow, 1)});
-  for (std::int64_t i = first; i < end; ++i) {
+  r.first = std::max<std::int64_t>(detail::SatSub(r.newestRow, gridRows - 1), 0);
+  r.end = std::min({rows, lines - logPosition, detail::SatAdd(r.newestRow, 1)});
+  return r;
+}
+
+void Cli::drawLog(const LogRows& r, CellStyle s, TermScreen& screen) const {
+  const auto lines = static_cast<std::int64_t>(log.Size());
+  for (std::int64_t i = r.first; i < r.end; ++i) {
     const std::string_view line =
-        helpers::CutToWidth(log[static_cast<std::size_t>(lines - 1 - i - logPosition)], inner);
-    helpers::DrawTextPadded(detail::SatAdd(x, 1), newestRow - i, line, inner, s, screen);
+        helpers::CutToWidth(log[static_cast<std::size_t>(lines - 1 - i - logPosition)], r.inner);
+    helpers::DrawTextPadded(detail::SatAdd(x, 1), r.newestRow - i, line, r.inner, s, screen);
   }
 }
 

@@ -117,7 +117,14 @@ class WIDGETS_API Cli : public WidgetBase {
   bool pageUp();
   bool pageDown();
   void showHistory(std::int64_t index);
-  void drawLog(CellStyle s, TermScreen& screen) const;
+  // The log's rows on the grid: lines first .. end - 1 back from the newest
+  // (at newestRow, going up), each `inner` columns wide.
+  struct LogRows {
+    std::int64_t first = 0, end = 0, newestRow = 0, inner = 0;
+  };
+  LogRows logRows(const TermScreen& screen) const;
+  void drawBox(const LogRows& rows, CellStyle s, TermScreen& screen) const;
+  void drawLog(const LogRows& rows, CellStyle s, TermScreen& screen) const;
   void drawPrompt(CellStyle s, TermScreen& screen) const;
 
   std::string title;
