@@ -44,7 +44,7 @@ void FillSlots(Grid::Slot* first, std::size_t n, const Grid::Slot value) {
 }
 
 // Rows are compared a block of slots at a time where they are equal.
-constexpr std::size_t kBlock = 8;
+constexpr std::size_t kBlock = 16;
 
 // More distinct clusters than this and the pool starts again at the next
 // Clear, so that text that keeps changing cannot grow it without bound.
