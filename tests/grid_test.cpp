@@ -170,5 +170,59 @@ TEST(GridTest, AFillReplacesClustersAndWideCharacters) {
   EXPECT_EQ(seen, "0:6");
 }
 
+// A write that covers only one half of a wide character blanks the other
+// half, whichever kind of write it is; halves wholly inside are overwritten.
+TEST(GridTest, PartialWritesOverWideCharactersBlankTheCutHalves) {
+  struct Case {
+    const char* name;
+    void (*write)(Grid&);
+    const char* row;  // what the row shows after it
+  };
+  const Case cases[] = {
+      {"fill from a continuation", [](Grid& g) { g.FillRow(0, 1, 2, U'x', StyleDefault); },
+       " xx   "},
+      {"fill up to a first half", [](Grid& g) { g.FillRow(0, 2, 3, U'x', StyleDefault); },
+       "世xx  "},
+      {"fill of one cell", [](Grid& g) { g.FillRow(0, 3, 3, U'x', StyleDefault); }, "世 x  "},
+      {"ASCII from a continuation", [](Grid& g) { g.WriteAscii(1, 0, "ab", StyleDefault); },
+       " ab   "},
+      {"ASCII up to a first half", [](Grid& g) { g.WriteAscii(2, 0, "ab", StyleDefault); },
+       "世ab  "},
+      {"ASCII over both whole", [](Grid& g) { g.WriteAscii(0, 0, "abcd", StyleDefault); },
+       "abcd  "},
+      {"wide over two halves", [](Grid& g) { g.Write(1, 0, U'日', StyleDefault); }, " 日   "},
+      {"a rectangle", [](Grid& g) { g.FillRect(1, 0, 1, 0, U'x', StyleDefault); }, " x世  "},
+  };
+  for (const Case& c : cases) {
+    Grid grid(6, 1);
+    grid.Write(0, 0, U'世', StyleDefault);
+    grid.Write(2, 0, U'世', StyleDefault);
+    c.write(grid);
+    std::string row;
+    for (std::int64_t x = 0; x < 6; ++x) row += grid.At(x, 0).text;
+    EXPECT_EQ(row, c.row) << c.name;
+  }
+}
+
+// The pool of long clusters starts again after many distinct ones: a cell
+// the terminal shows with a cluster of the old pool is handed over again,
+// though the new cluster there may get the same number.
+TEST(GridTest, APoolThatStartsAgainHandsItsCellsOverAgain) {
+  MemoryScreen screen(2, 1);
+  screen.WriteCluster(0, 0, "e\u0301", StyleDefault);
+  screen.Present();
+  for (int i = 0; i < 5000; ++i) {
+    screen.WriteCluster(1, 0, "a\u0301" + std::to_string(i), StyleDefault);  // distinct
+  }
+  screen.Present();
+  screen.ClearCells();  // the pool is over its limit: it starts again
+  screen.WriteCluster(0, 0, "o\u0301", StyleDefault);
+  screen.Present();
+  EXPECT_EQ(screen.At(0, 0).text, "o\u0301");
+  ASSERT_FALSE(screen.LastPresented().empty());
+  EXPECT_EQ(screen.LastPresented()[0].y, 0);
+  EXPECT_EQ(screen.LastPresented()[0].x, 0);
+}
+
 }  // namespace
 }  // namespace widgets
