@@ -342,6 +342,8 @@ SCALING = [
     ("BM_LayoutResize", "children", "Layout resize, 200x60", "linear"),
     ("BM_LayoutTab", "children", "Layout Tab", None),
     ("BM_LayoutFrame", "children", "Layout frame, 200x60", "flat"),
+    ("BM_LayoutFrameSkippingEmpty", "children",
+     "Layout frame, 200x60, SetSkipEmptyChildren(true)", "flat"),
 ]
 
 

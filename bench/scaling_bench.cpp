@@ -92,9 +92,12 @@ void BM_LayoutTab(benchmark::State& state) {
   }
 }
 
-void BM_LayoutFrame(benchmark::State& state) {
+// The buttons beyond the 60 rows' worth get no rows; each still draws its
+// box unless the layout skips children without cells.
+void LayoutFrame(benchmark::State& state, bool skipEmpty) {
   MemoryScreen screen(200, 60);
   Column c(state.range(0));
+  c.layout->SetSkipEmptyChildren(skipEmpty);
   c.layout->HandleResize(widgets::NewSizeEvent(200, 60));
   c.layout->SetActive(true);
   Frame(screen, *c.layout);
@@ -105,11 +108,20 @@ void BM_LayoutFrame(benchmark::State& state) {
   }
 }
 
+void BM_LayoutFrame(benchmark::State& state) { LayoutFrame(state, false); }
+void BM_LayoutFrameSkippingEmpty(benchmark::State& state) { LayoutFrame(state, true); }
+
 BENCHMARK(BM_ListFrame)->ArgName("items")->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_LayoutBuild)->ArgName("children")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_LayoutResize)->ArgName("children")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_LayoutTab)->ArgName("children")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_LayoutFrame)->ArgName("children")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_LayoutFrameSkippingEmpty)
+    ->ArgName("children")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000);
 
 }  // namespace
 

@@ -659,6 +659,29 @@ TEST(LinearLayoutDraw, ChildrenDrawThroughTheLayoutsOrigin) {
   EXPECT_EQ(hidden.Dump(), MemoryScreen(12, 12).Dump());
 }
 
+// Children given no cells are drawn as always, unless the layout is told to
+// skip them; the others are drawn either way.
+TEST(LinearLayoutDraw, ChildrenWithoutCellsAreSkippedOnlyWhenAsked) {
+  for (const bool skip : {false, true}) {
+    FakeWidget flat("F", true, U'f');
+    FakeWidget thin("T", true, U't');
+    FakeWidget full("C", true, U'c');
+    auto layout = NewLinearLayout("lay", StyleDefault);
+    layout->Add(&flat);
+    layout->Add(&thin);
+    layout->Add(&full);
+    layout->SetSkipEmptyChildren(skip);
+    flat.SetSize({4, 0});
+    thin.SetSize({0, 2});
+    full.SetSize({1, 1});
+    MemoryScreen screen(6, 6);
+    layout->Draw(screen);
+    EXPECT_EQ(flat.drawnAt.has_value(), !skip) << skip;
+    EXPECT_EQ(thin.drawnAt.has_value(), !skip) << skip;
+    EXPECT_TRUE(full.drawnAt.has_value()) << skip;
+  }
+}
+
 // Near the int64 limits the sums clamp instead of wrapping round (the
 // sanitizer build checks that nothing overflows).
 TEST(LinearLayoutEdge, WeightsSizesAndPositionsAtTheInt64Limits) {

@@ -351,7 +351,10 @@ void LinearLayout::SetActive(bool a) {
 void LinearLayout::Draw(TermScreen& screen) {
   if (!visible) return;
   const Coord origin{x, y};
-  for (Widget* child : widgets) origin.DrawOffset(*child, screen);
+  for (Widget* child : widgets) {
+    if (skipEmpty && (child->GetW() <= 0 || child->GetH() <= 0)) continue;
+    origin.DrawOffset(*child, screen);
+  }
 }
 
 }  // namespace widgets

@@ -86,6 +86,11 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   LinearLayoutOrient Orientation() const { return orientation; }
   /// While set, a Tab the focused child leaves alone is left to the parent.
   void SetDisableTab(bool d) { disableTab = d; }
+  /// While set, a child given no cells (a width or height of 0 or less) is
+  /// not drawn, so that a frame costs what the children with cells show.
+  /// Off by default: a widget given no rows may still draw (a Button then
+  /// shows its three-row box), and that picture is kept.
+  void SetSkipEmptyChildren(bool skip) { skipEmpty = skip; }
 
   /// Appends a child, or moves it to the end keeping its weight; its flags are
   /// kept too, an absent entry becoming 0 (start alignment). Null is ignored,
@@ -198,6 +203,7 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   WeightSum weightSum;
   std::unordered_map<const Widget*, std::int64_t> fixedSizes;
   bool disableTab = false;
+  bool skipEmpty = false;
   std::int64_t cursor = 0;
 };
 
