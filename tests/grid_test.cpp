@@ -224,5 +224,45 @@ TEST(GridTest, APoolThatStartsAgainHandsItsCellsOverAgain) {
   EXPECT_EQ(screen.LastPresented()[0].x, 0);
 }
 
+// A row's writes are played when it is read: reading in the middle of a
+// frame, writing on for ever without a Clear, or resizing between writes
+// leaves the cells that the writes made, in order.
+TEST(GridTest, CellsFollowTheWritesHoweverOftenTheyAreRead) {
+  Grid grid(6, 2);
+  grid.WriteAscii(0, 0, "abcdef", StyleDefault);
+  EXPECT_EQ(grid.At(1, 0).text, "b");  // read half-way
+  grid.Write(1, 0, U'世', kBold);
+  EXPECT_EQ(grid.At(0, 0).text, "a");
+  EXPECT_EQ(grid.At(1, 0), (Cell{U'世', kBold}));
+  EXPECT_EQ(grid.At(3, 0).text, "d");
+
+  // Many writes into one row in one frame: still the last of each cell.
+  constexpr int kWrites = 100000;
+  for (int i = 0; i < kWrites; ++i) {
+    grid.Write(i % 6, 1, static_cast<char32_t>(U'a' + i % 26), StyleDefault);
+  }
+  for (int x = 0; x < 6; ++x) {
+    const int last = x + (kWrites - 1 - x) / 6 * 6;  // the last write into cell x
+    EXPECT_EQ(grid.At(x, 1).ch, static_cast<char32_t>(U'a' + last % 26)) << x;
+  }
+
+  // A resize keeps the cells; the frame's later writes go over them.
+  grid.Resize(4, 2, StyleDefault);
+  grid.Write(3, 0, U'z', StyleDefault);
+  EXPECT_EQ(grid.At(0, 0).text, "a");
+  EXPECT_EQ(grid.At(1, 0), (Cell{U'世', kBold}));
+  EXPECT_EQ(grid.At(3, 0).text, "z");
+
+  // The next frame with the same writes in one row and new ones in the other.
+  grid.TakeChanges([](std::int64_t, std::int64_t, std::span<const Grid::Slot>) {});
+  grid.Clear(StyleDefault);
+  grid.WriteAscii(0, 0, "abcd", StyleDefault);
+  std::string seen;
+  grid.TakeChanges([&](std::int64_t y, std::int64_t x, std::span<const Grid::Slot> run) {
+    seen += std::to_string(y) + "," + std::to_string(x) + ":" + std::to_string(run.size()) + " ";
+  });
+  EXPECT_EQ(seen, "0,1:3 1,0:4 ");  // "世z" became "bcd"; the other row turned blank
+}
+
 }  // namespace
 }  // namespace widgets

@@ -77,11 +77,11 @@ Grid::Grid(std::int64_t width, std::int64_t height)
     : width_(Side(width)), height_(Side(height)), blank_(Blank(StyleDefault)) {
   static_assert(std::has_unique_object_representations_v<Slot>,
                 "rows are compared as bytes: a Slot has no padding");
+  static_assert(std::has_unique_object_representations_v<Op>,
+                "writes are compared as bytes: an Op has no padding");
   slots_.assign(CellCount(width, height), blank_);
   shown_.assign(slots_.size(), blank_);
-  rowFrame_.assign(static_cast<std::size_t>(height_), frame_);
-  dirty_.assign(rowFrame_.size(), 0);
-  blankRow_.assign(rowFrame_.size(), 1);
+  rows_.assign(static_cast<std::size_t>(height_), Row{});
 }
 
 void Grid::Resize(std::int64_t width, std::int64_t height, CellStyle fill) {
@@ -91,12 +91,9 @@ void Grid::Resize(std::int64_t width, std::int64_t height, CellStyle fill) {
   std::vector<Slot> unknown(count, kUnknown);
   const std::int64_t keep = std::min(w, width_);
   for (std::int64_t y = 0; y < std::min(h, height_); ++y) {
+    settle(static_cast<std::size_t>(y));
     Slot* to = resized.data() + y * w;
-    if (drawn(static_cast<std::size_t>(y))) {
-      std::copy_n(slots_.data() + y * width_, keep, to);
-    } else {
-      std::fill_n(to, keep, blank_);
-    }
+    std::copy_n(slots_.data() + y * width_, keep, to);
     // A wide character cut by the new right edge leaves a blank.
     if (w < width_ && w > 0 && (to[w - 1].meta & kWide)) {
       to[w - 1] = Slot{U' ', to[w - 1].fg, to[w - 1].bg, to[w - 1].attrs, 0};
@@ -106,76 +103,142 @@ void Grid::Resize(std::int64_t width, std::int64_t height, CellStyle fill) {
   shown_ = std::move(unknown);
   width_ = w;
   height_ = h;
-  rowFrame_.assign(static_cast<std::size_t>(h), frame_);
-  dirty_.assign(rowFrame_.size(), 1);
-  blankRow_.assign(rowFrame_.size(), 0);
+  // The cells are what was kept, for this frame: later writes go over them.
+  rows_.assign(static_cast<std::size_t>(h), Row{});
+  for (Row& r : rows_) {
+    r.opsFrame = r.cellsFrame = frame_;
+    r.builtValid = false;
+    r.blank = false;
+    r.dirty = true;
+  }
 }
 
 void Grid::Clear(CellStyle blank) {
   if (!Blank(blank).SameAs(blank_)) {
     blank_ = Blank(blank);
-    std::fill(blankRow_.begin(), blankRow_.end(), 0);
+    forgetCells();
   }
   if (++frame_ == 0) {
     // The frame numbers start again: no row may keep one that would look new.
     frame_ = 1;
-    std::fill(rowFrame_.begin(), rowFrame_.end(), 0);
+    for (Row& r : rows_) r.opsFrame = r.cellsFrame = 0;
   }
-  // No row of the new frame refers to the pool yet.
   if (pool_.size() > kPoolLimit) resetPool();
 }
 
+// The cells no longer follow from the rows' writes (a new blank, a new
+// pool): every row is played again when it is next read.
+void Grid::forgetCells() {
+  for (Row& r : rows_) {
+    r.builtValid = false;
+    r.blank = false;
+  }
+}
+
 // What was handed over may still name clusters of the old pool: those cells
-// are no longer known, so they are handed over again.
+// are no longer known, so they are handed over again. No write of the new
+// frame refers to the old pool.
 void Grid::resetPool() {
   pool_.clear();
   poolWidths_.clear();
   poolIndex_.clear();
+  forgetCells();
   const std::size_t w = width();
   for (std::size_t i = 0; i < shown_.size(); ++i) {
     if (shown_[i].meta & kPooled) {
       shown_[i] = kUnknown;
-      dirty_[i / w] = 1;
+      rows_[i / w].dirty = true;
     }
   }
 }
 
-// The frame's first write into a row: what the last frame left is blanked.
-void Grid::startRow(std::size_t r) {
-  if (!blankRow_[r]) FillSlots(slots_.data() + r * width(), width(), blank_);
-  rowFrame_[r] = frame_;
+// A write is recorded in its row; a row that gathers very many writes in one
+// frame has them played and starts its list again, so that a program that
+// never clears cannot grow it without bound.
+void Grid::record(std::int64_t y, Op op, std::string_view text) {
+  constexpr std::size_t kMaxOps = std::size_t{1} << 16;
+  const auto r = static_cast<std::size_t>(y);
+  Row& row = rows_[r];
+  if (row.opsFrame != frame_) {
+    row.ops.clear();
+    row.opsFrame = frame_;
+  }
+  row.ops.append(reinterpret_cast<const char*>(&op), sizeof op);
+  row.ops.append(text);
+  if (row.ops.size() > kMaxOps) {
+    settle(r);
+    row.ops.clear();
+    row.applied = 0;
+    row.builtValid = false;
+  }
 }
 
-// A row the frame left alone is blank.
-void Grid::settleRow(std::size_t r) {
-  if (!blankRow_[r]) {
-    FillSlots(slots_.data() + r * width(), width(), blank_);
-    blankRow_[r] = 1;
-    dirty_[r] = 1;
+// Brings row r's cells up to date with the frame's writes: the ones played
+// already this frame are kept and the rest played; in a new frame, writes
+// equal to those the cells hold leave them as they are, any others are played
+// on a blank row.
+void Grid::settle(std::size_t r) const {
+  Row& row = rows_[r];
+  if (row.opsFrame != frame_) {
+    row.ops.clear();
+    row.opsFrame = frame_;
   }
-  rowFrame_[r] = frame_;
+  if (row.cellsFrame == frame_) {
+    if (row.applied < row.ops.size()) replay(r, row.applied);
+    return;
+  }
+  row.cellsFrame = frame_;
+  row.applied = row.ops.size();
+  if (row.builtValid && row.ops == row.built) return;
+  if (!row.blank) FillSlots(cells(r), width(), blank_);
+  row.blank = true;
+  row.built.clear();
+  row.builtValid = true;
+  row.dirty = true;
+  replay(r, 0);
 }
 
-std::size_t Grid::FirstDifference(const Slot* a, const Slot* b, std::size_t from, std::size_t to) {
-  while (to - from >= kBlock && std::memcmp(a + from, b + from, kBlock * sizeof(Slot)) == 0) {
-    from += kBlock;
+// Plays the row's writes from byte `from` of its list on its cells.
+void Grid::replay(std::size_t r, std::size_t from) const {
+  Row& row = rows_[r];
+  Slot* c = cells(r);
+  const std::string_view ops = row.ops;
+  for (std::size_t at = from; at < ops.size();) {
+    Op op;
+    std::memcpy(&op, ops.data() + at, sizeof op);
+    at += sizeof op;
+    switch (op.kind) {
+      case kCellOp:
+        applyCell(c, op.x, op.value);
+        break;
+      case kFillOp:
+        applyFill(c, op.x, op.x2, op.value);
+        break;
+      case kAsciiOp: {
+        const std::string_view text = ops.substr(at, op.x2);
+        at += op.x2;
+        unpairEdges(c, op.x, op.x + text.size() - 1);
+        Slot value = op.value;
+        Slot* s = c + op.x;
+        for (const char ch : text) {
+          value.ch = static_cast<unsigned char>(ch);
+          *s++ = value;
+        }
+        break;
+      }
+    }
   }
-  while (from < to && a[from].SameAs(b[from])) ++from;
-  return from;
-}
-
-std::size_t Grid::LastDifference(const Slot* a, const Slot* b, std::size_t from, std::size_t to) {
-  while (to - from >= kBlock &&
-         std::memcmp(a + to - kBlock, b + to - kBlock, kBlock * sizeof(Slot)) == 0) {
-    to -= kBlock;
+  if (row.builtValid) row.built.append(ops.substr(from));
+  row.applied = ops.size();
+  if (from < ops.size()) {
+    row.blank = false;
+    row.dirty = true;
   }
-  while (to > from && a[to - 1].SameAs(b[to - 1])) --to;
-  return to;
 }
 
 // A write of cells from .. to (both included) blanks the outer halves of
 // wide characters it cuts; those wholly inside are overwritten.
-void Grid::unpairEdges(Slot* row, std::size_t from, std::size_t to) {
+void Grid::unpairEdges(Slot* row, std::size_t from, std::size_t to) const {
   if (row[from].meta & kShaped) unpair(row, from);
   if (row[to].meta & kShaped) unpair(row, to);
 }
@@ -191,19 +254,21 @@ void Grid::FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int6
   const std::int64_t top = std::max<std::int64_t>(y1, 0);
   const std::int64_t bottom = std::min(y2, height_ - 1);
   if (left > right || top > bottom) return;
-  if (widthOf(ch) == 2) {
-    for (std::int64_t y = top; y <= bottom; ++y) {
-      for (std::int64_t x = left; x <= right; x += 2) Write(x, y, ch, style);
-    }
+  const Op op{kFillOp,
+              {},
+              static_cast<std::uint32_t>(left),
+              static_cast<std::uint32_t>(right),
+              Slot{ch, style.fg, style.bg, style.attrs, 0}};
+  for (std::int64_t y = top; y <= bottom; ++y) record(y, op);
+}
+
+void Grid::applyFill(Slot* row, std::size_t from, std::size_t to, const Slot& value) const {
+  if (widthOf(value.ch) == 2) {
+    for (std::size_t x = from; x <= to; x += 2) applyCell(row, x, value);
     return;
   }
-  const Slot value{ch, style.fg, style.bg, style.attrs, 0};
-  const auto from = static_cast<std::size_t>(left), to = static_cast<std::size_t>(right);
-  for (std::int64_t y = top; y <= bottom; ++y) {
-    Slot* r = row(y);
-    unpairEdges(r, from, to);
-    FillSlots(r + from, to - from + 1, value);
-  }
+  unpairEdges(row, from, to);
+  FillSlots(row + from, to - from + 1, value);
 }
 
 void Grid::WriteAscii(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style) {
@@ -216,15 +281,13 @@ void Grid::WriteAscii(std::int64_t x, std::int64_t y, std::string_view text, Cel
   }
   text = text.substr(0, static_cast<std::size_t>(width_ - x));
   if (text.empty()) return;
-  Slot* r = row(y);
-  const auto from = static_cast<std::size_t>(x);
-  unpairEdges(r, from, from + text.size() - 1);
-  Slot value{U' ', style.fg, style.bg, style.attrs, 0};
-  Slot* s = r + from;
-  for (const char c : text) {
-    value.ch = static_cast<unsigned char>(c);
-    *s++ = value;
-  }
+  record(y,
+         Op{kAsciiOp,
+            {},
+            static_cast<std::uint32_t>(x),
+            static_cast<std::uint32_t>(text.size()),
+            Slot{U' ', style.fg, style.bg, style.attrs, 0}},
+         text);
 }
 
 void Grid::WriteCluster(std::int64_t x, std::int64_t y, std::string_view cluster, CellStyle style) {
@@ -237,7 +300,7 @@ void Grid::WriteCluster(std::int64_t x, std::int64_t y, std::string_view cluster
   const std::uint32_t i = intern(cluster);
   Slot value{i, style.fg, style.bg, style.attrs, kPooled};
   if (poolWidths_[i] == 2) value.meta |= kWide;
-  writeShaped(x, y, value);
+  record(y, Op{kCellOp, {}, static_cast<std::uint32_t>(x), 0, value});
 }
 
 std::uint32_t Grid::intern(std::string_view cluster) {
@@ -251,7 +314,7 @@ std::uint32_t Grid::intern(std::string_view cluster) {
 
 // A cell of any shape: the width of a single code point is measured here
 // (those measured lately are remembered: text repeats its characters).
-int Grid::widthOf(char32_t ch) {
+int Grid::widthOf(char32_t ch) const {
   if (ch < 0x7F) return 1;
   const std::size_t slot = ch % kWidthSlots;
   if (widthKeys_[slot] != ch) {
@@ -261,27 +324,31 @@ int Grid::widthOf(char32_t ch) {
   return widths_[slot];
 }
 
-void Grid::writeShaped(std::int64_t x, std::int64_t y, Slot value) {
-  if (!(value.meta & (kPooled | kWide)) && widthOf(value.ch) == 2) value.meta |= kWide;
-  Slot* r = row(y);
-  const auto i = static_cast<std::size_t>(x);
+void Grid::applyCell(Slot* row, std::size_t x, Slot value) const {
+  if (!(value.meta & (kPooled | kWide))) {
+    if (value.ch >= 0x20 && value.ch < 0x7F) {
+      put(row, x, value);
+      return;
+    }
+    if (widthOf(value.ch) == 2) value.meta |= kWide;
+  }
   if (!(value.meta & kWide)) {
-    put(r, i, value);
+    put(row, x, value);
     return;
   }
-  if (x + 1 == width_) {
+  if (x + 1 == width()) {
     // Half a character would show at the edge: a blank in its place.
-    put(r, i, Slot{U' ', value.fg, value.bg, value.attrs, 0});
+    put(row, x, Slot{U' ', value.fg, value.bg, value.attrs, 0});
     return;
   }
-  unpairEdges(r, i, i + 1);
-  r[i] = value;
-  r[i + 1] = Slot{0, value.fg, value.bg, value.attrs, kContinuation};
+  unpairEdges(row, x, x + 1);
+  row[x] = value;
+  row[x + 1] = Slot{0, value.fg, value.bg, value.attrs, kContinuation};
 }
 
 // The other half of the wide character that cell x is part of becomes a
 // blank in its style.
-void Grid::unpair(Slot* row, std::size_t x) {
+void Grid::unpair(Slot* row, std::size_t x) const {
   std::size_t other = x;
   if ((row[x].meta & kContinuation) && x > 0) {
     other = x - 1;
@@ -302,7 +369,7 @@ std::string_view Grid::Text(const Slot& s, std::string& buf) const {
 }
 
 Cell Grid::At(std::int64_t x, std::int64_t y) const {
-  if (!drawn(static_cast<std::size_t>(y))) return Cell{U' ', blank_.Style()};
+  settle(static_cast<std::size_t>(y));
   const Slot& s = slots_[static_cast<std::size_t>(y) * width() + static_cast<std::size_t>(x)];
   if (s.meta & kContinuation) return Cell::Continuation(s.Style());
   if (!(s.meta & kPooled)) return Cell{s.ch, s.Style()};
@@ -311,7 +378,24 @@ Cell Grid::At(std::int64_t x, std::int64_t y) const {
 
 void Grid::MarkAllChanged() {
   std::fill(shown_.begin(), shown_.end(), kUnknown);
-  std::fill(dirty_.begin(), dirty_.end(), 1);
+  for (Row& r : rows_) r.dirty = true;
+}
+
+std::size_t Grid::FirstDifference(const Slot* a, const Slot* b, std::size_t from, std::size_t to) {
+  while (to - from >= kBlock && std::memcmp(a + from, b + from, kBlock * sizeof(Slot)) == 0) {
+    from += kBlock;
+  }
+  while (from < to && a[from].SameAs(b[from])) ++from;
+  return from;
+}
+
+std::size_t Grid::LastDifference(const Slot* a, const Slot* b, std::size_t from, std::size_t to) {
+  while (to - from >= kBlock &&
+         std::memcmp(a + to - kBlock, b + to - kBlock, kBlock * sizeof(Slot)) == 0) {
+    to -= kBlock;
+  }
+  while (to > from && a[to - 1].SameAs(b[to - 1])) --to;
+  return to;
 }
 
 }  // namespace widgets

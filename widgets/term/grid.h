@@ -46,11 +46,12 @@ struct WIDGETS_API Cell {
 /// that a surface hands its terminal only those.
 ///
 /// A frame that clears and redraws everything costs what it writes, not the
-/// grid's area and not one comparison per cell: Clear only starts a new
-/// frame, a row turns blank when the frame first writes into it (or, if the
-/// frame leaves it alone, when it is read or handed over), and writes are
-/// plain stores. TakeChanges compares each written row with what was last
-/// handed over as one block and walks only the rows that differ.
+/// grid's area: a write is recorded in its row's list of writes, and a row's
+/// cells are worked out when they are read or handed over. A row written the
+/// same way as in the frame before (the same writes in the same order) keeps
+/// its cells without touching them; any other is blanked and its writes are
+/// played again, then compared with what was handed over as one block. A row
+/// the frame leaves alone is blank.
 ///
 /// Characters: a cell holds one grapheme cluster of width 1 or 2 (the
 /// widths of widgets/term/unicode.h). A wide one also takes the next cell,
@@ -113,7 +114,12 @@ class WIDGETS_API Grid {
   /// Write of a code point the caller has measured as wide (CharWidth 2):
   /// no second measurement.
   void WriteWide(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
-    if (Inside(x, y)) writeShaped(x, y, Slot{ch, style.fg, style.bg, style.attrs, kWide});
+    if (!Inside(x, y)) return;
+    record(y, Op{kCellOp,
+                 {},
+                 static_cast<std::uint32_t>(x),
+                 0,
+                 Slot{ch, style.fg, style.bg, style.attrs, kWide}});
   }
   /// Sets the cell at (x, y) to one grapheme cluster (two cells when it is
   /// wide); a cell outside the grid, or an empty cluster, is ignored. A text
@@ -153,24 +159,42 @@ class WIDGETS_API Grid {
  private:
   static constexpr std::uint16_t kShaped = kWide | kContinuation;
 
+  // One write as a row records it: what it sets, from column x (to x2 for a
+  // fill; a run of ASCII has its bytes after it). Every byte is set, so that
+  // two lists of writes compare as bytes.
+  struct Op {
+    std::uint8_t kind;
+    std::uint8_t unused[3];
+    std::uint32_t x;
+    std::uint32_t x2;  // a fill's last column; the length of an ASCII run
+    Slot value;
+  };
+  enum OpKind : std::uint8_t { kCellOp, kFillOp, kAsciiOp };
+  // A row's writes, and the state of its cells.
+  struct Row {
+    std::string ops;    // the writes of frame opsFrame, in order
+    std::string built;  // writes whose replay on a blank row the cells hold
+    std::uint32_t opsFrame = 0;
+    std::uint32_t cellsFrame = 0;  // the frame the cells follow `ops` of
+    std::size_t applied = 0;       // the bytes of `ops` the cells follow then
+    bool builtValid = true;        // false: the cells are not a replay of `built`
+    bool blank = true;             // the cells are all blank_
+    bool dirty = false;            // the cells may differ from shown_
+  };
+
   std::size_t width() const { return static_cast<std::size_t>(width_); }
-  // Row y for writing: blanked first if this frame has not written it yet.
-  Slot* row(std::int64_t y) {
-    const auto r = static_cast<std::size_t>(y);
-    if (rowFrame_[r] != frame_) startRow(r);
-    dirty_[r] = 1;
-    blankRow_[r] = 0;
-    return slots_.data() + r * width();
-  }
-  bool drawn(std::size_t r) const { return rowFrame_[r] == frame_; }
-  void startRow(std::size_t r);
-  void settleRow(std::size_t r);
-  void put(Slot* row, std::size_t x, const Slot& value);
-  void unpair(Slot* row, std::size_t x);
-  void unpairEdges(Slot* row, std::size_t from, std::size_t to);
-  void writeShaped(std::int64_t x, std::int64_t y, Slot value);
+  Slot* cells(std::size_t r) const { return slots_.data() + r * width(); }
+  void record(std::int64_t y, Op op, std::string_view text = {});
+  void settle(std::size_t r) const;
+  void replay(std::size_t r, std::size_t from) const;
+  void applyCell(Slot* row, std::size_t x, Slot value) const;
+  void applyFill(Slot* row, std::size_t from, std::size_t to, const Slot& value) const;
+  void put(Slot* row, std::size_t x, const Slot& value) const;
+  void unpair(Slot* row, std::size_t x) const;
+  void unpairEdges(Slot* row, std::size_t from, std::size_t to) const;
   std::uint32_t intern(std::string_view cluster);
-  int widthOf(char32_t ch);
+  int widthOf(char32_t ch) const;
+  void forgetCells();
   void resetPool();
   template <class Put>
   void takeRow(std::size_t y, Put& put);
@@ -183,16 +207,14 @@ class WIDGETS_API Grid {
 
   std::int64_t width_ = 0;
   std::int64_t height_ = 0;
-  std::vector<Slot> slots_;
+  // The cells and the rows' state are brought up to date when read, in
+  // const readers too.
+  mutable std::vector<Slot> slots_;
+  mutable std::vector<Row> rows_;
   // What the last TakeChanges handed over for each cell; kUnknown where the
   // terminal's cell is not known (after a resize or MarkAllChanged).
   std::vector<Slot> shown_;
   static constexpr Slot kUnknown{0, {}, {}, {}, 0xFF00};
-  // Per row: the frame that last started it, whether it was written since
-  // the last TakeChanges, and whether it holds nothing but blank_.
-  std::vector<std::uint32_t> rowFrame_;
-  std::vector<std::uint8_t> dirty_;
-  std::vector<std::uint8_t> blankRow_;
   Slot blank_;               // a blank in the style of the last Clear
   std::uint32_t frame_ = 1;  // counted by Clear
   struct Hash {
@@ -205,31 +227,31 @@ class WIDGETS_API Grid {
   // Widths of non-ASCII code points measured lately, by their low bits:
   // text in one script uses a few hundred of them over and over.
   static constexpr std::size_t kWidthSlots = 1024;
-  std::vector<char32_t> widthKeys_ = std::vector<char32_t>(kWidthSlots, 0);
-  std::vector<std::uint8_t> widths_ = std::vector<std::uint8_t>(kWidthSlots, 1);
+  mutable std::vector<char32_t> widthKeys_ = std::vector<char32_t>(kWidthSlots, 0);
+  mutable std::vector<std::uint8_t> widths_ = std::vector<std::uint8_t>(kWidthSlots, 1);
 };
 
 // A narrow cell over one half of a wide character blanks the other half.
-inline void Grid::put(Slot* row, std::size_t x, const Slot& value) {
+inline void Grid::put(Slot* row, std::size_t x, const Slot& value) const {
   if (row[x].meta & kShaped) unpair(row, x);
   row[x] = value;
 }
 
 inline void Grid::Write(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
   if (!Inside(x, y)) return;
-  if (ch >= 0x20 && ch < 0x7F) {
-    put(row(y), static_cast<std::size_t>(x), Slot{ch, style.fg, style.bg, style.attrs, 0});
-  } else {
-    writeShaped(x, y, Slot{ch, style.fg, style.bg, style.attrs, 0});
-  }
+  record(y, Op{kCellOp,
+               {},
+               static_cast<std::uint32_t>(x),
+               0,
+               Slot{ch, style.fg, style.bg, style.attrs, 0}});
 }
 
 template <class Put>
 void Grid::TakeChanges(Put&& put) {
   for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
-    if (!drawn(y)) settleRow(y);
-    if (!dirty_[y]) continue;
-    dirty_[y] = 0;
+    settle(y);
+    if (!rows_[y].dirty) continue;
+    rows_[y].dirty = false;
     takeRow(y, put);
   }
 }
@@ -239,7 +261,7 @@ void Grid::takeRow(std::size_t y, Put& put) {
   const std::size_t w = width();
   Slot* row = slots_.data() + y * w;
   Slot* shown = shown_.data() + y * w;
-  if (std::memcmp(row, shown, w * sizeof(Slot)) == 0) return;
+  if (w == 0 || std::memcmp(row, shown, w * sizeof(Slot)) == 0) return;
   // Only the cells between the first and the last that differ are walked.
   std::size_t x = FirstDifference(row, shown, 0, w);
   const std::size_t last = LastDifference(row, shown, x, w);
