@@ -104,13 +104,12 @@ void Grid::Resize(std::int64_t width, std::int64_t height, CellStyle fill) {
   width_ = w;
   height_ = h;
   // The cells are what was kept, for this frame: later writes go over them.
-  rows_.assign(static_cast<std::size_t>(h), Row{});
-  for (Row& r : rows_) {
-    r.opsFrame = r.cellsFrame = frame_;
-    r.builtValid = false;
-    r.blank = false;
-    r.dirty = true;
-  }
+  Row kept;
+  kept.opsFrame = kept.cellsFrame = frame_;
+  kept.builtValid = false;
+  kept.blank = false;
+  kept.dirty = true;
+  rows_.assign(static_cast<std::size_t>(h), kept);
 }
 
 void Grid::Clear(CellStyle blank) {
@@ -159,13 +158,10 @@ void Grid::record(std::int64_t y, Op op, std::string_view text) {
   constexpr std::size_t kMaxOps = std::size_t{1} << 16;
   const auto r = static_cast<std::size_t>(y);
   Row& row = rows_[r];
-  if (row.opsFrame != frame_) {
-    row.ops.clear();
-    row.opsFrame = frame_;
-  }
-  row.ops.append(reinterpret_cast<const char*>(&op), sizeof op);
-  row.ops.append(text);
-  if (row.ops.size() > kMaxOps) {
+  std::string& ops = row.OpsOf(frame_);
+  ops.append(reinterpret_cast<const char*>(&op), sizeof op);
+  ops.append(text);
+  if (ops.size() > kMaxOps) {
     settle(r);
     row.ops.clear();
     row.applied = 0;
@@ -179,17 +175,14 @@ void Grid::record(std::int64_t y, Op op, std::string_view text) {
 // on a blank row.
 void Grid::settle(std::size_t r) const {
   Row& row = rows_[r];
-  if (row.opsFrame != frame_) {
-    row.ops.clear();
-    row.opsFrame = frame_;
-  }
+  const std::string& ops = row.OpsOf(frame_);
   if (row.cellsFrame == frame_) {
-    if (row.applied < row.ops.size()) replay(r, row.applied);
+    if (row.applied < ops.size()) replay(r, row.applied);
     return;
   }
   row.cellsFrame = frame_;
-  row.applied = row.ops.size();
-  if (row.builtValid && row.ops == row.built) return;
+  row.applied = ops.size();
+  if (row.builtValid && ops == row.built) return;
   if (!row.blank) FillSlots(cells(r), width(), blank_);
   row.blank = true;
   row.built.clear();
@@ -214,18 +207,10 @@ void Grid::replay(std::size_t r, std::size_t from) const {
       case kFillOp:
         applyFill(c, op.x, op.x2, op.value);
         break;
-      case kAsciiOp: {
-        const std::string_view text = ops.substr(at, op.x2);
+      case kAsciiOp:
+        applyAscii(c, op.x, ops.substr(at, op.x2), op.value);
         at += op.x2;
-        unpairEdges(c, op.x, op.x + text.size() - 1);
-        Slot value = op.value;
-        Slot* s = c + op.x;
-        for (const char ch : text) {
-          value.ch = static_cast<unsigned char>(ch);
-          *s++ = value;
-        }
         break;
-      }
     }
   }
   if (row.builtValid) row.built.append(ops.substr(from));
@@ -269,6 +254,15 @@ void Grid::applyFill(Slot* row, std::size_t from, std::size_t to, const Slot& va
   }
   unpairEdges(row, from, to);
   FillSlots(row + from, to - from + 1, value);
+}
+
+void Grid::applyAscii(Slot* row, std::size_t from, std::string_view text, Slot value) const {
+  unpairEdges(row, from, from + text.size() - 1);
+  Slot* s = row + from;
+  for (const char ch : text) {
+    value.ch = static_cast<unsigned char>(ch);
+    *s++ = value;
+  }
 }
 
 void Grid::WriteAscii(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style) {

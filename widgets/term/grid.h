@@ -180,6 +180,14 @@ class WIDGETS_API Grid {
     bool builtValid = true;        // false: the cells are not a replay of `built`
     bool blank = true;             // the cells are all blank_
     bool dirty = false;            // the cells may differ from shown_
+    // The list of writes, emptied first when it belongs to an earlier frame.
+    std::string& OpsOf(std::uint32_t frame) {
+      if (opsFrame != frame) {
+        ops.clear();
+        opsFrame = frame;
+      }
+      return ops;
+    }
   };
 
   std::size_t width() const { return static_cast<std::size_t>(width_); }
@@ -189,6 +197,7 @@ class WIDGETS_API Grid {
   void replay(std::size_t r, std::size_t from) const;
   void applyCell(Slot* row, std::size_t x, Slot value) const;
   void applyFill(Slot* row, std::size_t from, std::size_t to, const Slot& value) const;
+  void applyAscii(Slot* row, std::size_t from, std::string_view text, Slot value) const;
   void put(Slot* row, std::size_t x, const Slot& value) const;
   void unpair(Slot* row, std::size_t x) const;
   void unpairEdges(Slot* row, std::size_t from, std::size_t to) const;
