@@ -23,6 +23,7 @@
 #include <curses.h>
 
 #include "curses_terminal.h"
+#include "reference_text.h"
 
 namespace {
 
@@ -55,15 +56,6 @@ void PutWide(WINDOW* win, int y, int x, const wchar_t* text) { mvwaddwstr(win, y
 
 std::wstring Repeat(wchar_t c, int n) {
   return std::wstring(static_cast<std::size_t>(std::max(n, 0)), c);
-}
-
-std::string Centred(const std::string& text, int width) {
-  if (width <= 0) return {};
-  const auto target = static_cast<std::size_t>(width);
-  if (text.size() >= target) return text.substr((text.size() - target) / 2, target);
-  const std::size_t missing = target - text.size();
-  const std::size_t front = (missing + 1) / 2;
-  return std::string(front, ' ') + text + std::string(missing - front, ' ');
 }
 
 // The windows of one screen size; all null where a part has no room.

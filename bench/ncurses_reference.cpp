@@ -22,6 +22,7 @@
 #include <curses.h>
 
 #include "curses_terminal.h"
+#include "reference_text.h"
 
 namespace {
 
@@ -71,15 +72,6 @@ class Frame {
   int h_;
   std::vector<RefCell> cells_;
 };
-
-std::string Centred(const std::string& text, int width) {
-  if (width <= 0) return {};
-  const auto target = static_cast<std::size_t>(width);
-  if (text.size() >= target) return text.substr((text.size() - target) / 2, target);
-  const std::size_t missing = target - text.size();
-  const std::size_t front = (missing + 1) / 2;
-  return std::string(front, ' ') + text + std::string(missing - front, ' ');
-}
 
 // A three-row rounded button from column x, row y, `width` columns wide.
 void DrawButton(Frame& f, int x, int y, int width, const std::string& label) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <variant>
 
+#include "begun_surface.h"
 #include "widgets/helpers/borders.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/term/cell_style.h"
@@ -106,16 +107,9 @@ int main(int argc, char** argv) {
     std::printf("usage: cells_probe DUMP_FILE\n");
     return 2;
   }
-  widgets::OpenResult opened = widgets::OpenTermScreen();
-  if (!opened.screen) {
-    std::printf("%s\n", opened.error ? opened.error->text.c_str() : "no terminal surface");
-    return 1;
-  }
-  TermScreen& screen = *opened.screen;
-  if (auto err = screen.Begin()) {
-    std::printf("%s\n", err->text.c_str());
-    return 1;
-  }
+  const std::unique_ptr<TermScreen> surface = probe::BegunSurface();
+  if (!surface) return 1;
+  TermScreen& screen = *surface;
   const Tree tree;
   Show(screen, tree, argv[1]);
   for (;;) {

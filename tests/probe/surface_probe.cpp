@@ -16,9 +16,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <string>
 #include <variant>
 
+#include "begun_surface.h"
 #include "widgets/helpers/borders.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/term/ncurses_screen.h"
@@ -79,16 +81,9 @@ void Draw(TermScreen& screen, const ProbeState& st) {
 }  // namespace
 
 int main() {
-  widgets::OpenResult opened = widgets::OpenTermScreen();
-  if (!opened.screen) {
-    std::printf("%s\n", opened.error ? opened.error->text.c_str() : "no terminal surface");
-    return 1;
-  }
-  TermScreen& screen = *opened.screen;
-  if (auto err = screen.Begin()) {
-    std::printf("%s\n", err->text.c_str());
-    return 1;
-  }
+  const std::unique_ptr<TermScreen> surface = probe::BegunSurface();
+  if (!surface) return 1;
+  TermScreen& screen = *surface;
 
   ProbeState st;
   Draw(screen, st);
