@@ -1,5 +1,7 @@
 #include "widgets/widget.h"
 
+#include <atomic>
+
 namespace widgets {
 
 Widget::~Widget() {
@@ -31,5 +33,19 @@ bool Widget::ReplaceChild(Widget*& slot, Widget* child) {
 }
 
 void Widget::ForgetChild(const Widget&) {}
+
+void Widget::ForEachChild(const std::function<void(Widget&)>&) {}
+
+bool Widget::HandleMouse(MouseEvent&) { return false; }
+
+bool Widget::HandlePaste(PasteEvent&) { return false; }
+
+void Widget::DrawPopup(TermScreen&) {}
+
+std::uint64_t NextPopupOrder() {
+  // Only ever counts up; its one job is to order pop-ups by their opening.
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 }  // namespace widgets

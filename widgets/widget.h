@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,6 +102,43 @@ class WIDGETS_API Widget {
   /// The width the widget would like.
   virtual std::int64_t WantW() const = 0;
 
+  // The container contract: every walk over the tree (focus, Tab and
+  // Shift-Tab, pop-ups, the mouse) goes through these, never through the
+  // concrete types, so a user's own container is reached like the library's.
+
+  /// Calls `visit` for each child the widget holds, in drawing order; a leaf
+  /// (the default) has none.
+  virtual void ForEachChild(const std::function<void(Widget&)>& visit);
+  /// The child that has the focus (or would get it when the widget is made
+  /// active); null for a leaf (the default) or a container with none.
+  virtual Widget* FocusedChild() const { return nullptr; }
+  /// Makes `child`, one of this widget's own children, the one with the
+  /// focus (a layout moves its cursor, a menu bar gives the keyboard back),
+  /// setting the flags as the widget's own keys would. False, with nothing
+  /// changed, when it cannot; the default only answers whether `child` has
+  /// it already.
+  virtual bool FocusChild(Widget& child) { return FocusedChild() == &child; }
+
+  /// Offers a mouse event, `x` and `y` relative to the widget; true when the
+  /// widget consumed it. The default consumes none.
+  virtual bool HandleMouse(MouseEvent& ev);
+  /// Offers pasted text, delivered whole (no key binding fires for it); true
+  /// when the widget took it. The default takes none.
+  virtual bool HandlePaste(PasteEvent& ev);
+  /// Where the widget's own cursor is (a text cursor, a cursor row),
+  /// relative to the widget; none (the default) when it has no such place.
+  virtual std::optional<Coord> CursorPos() const { return std::nullopt; }
+
+  /// Pop-ups (an open drop-down, an open dialog) are drawn after the whole
+  /// tree, so that no container's drawing order covers them. Nonzero while
+  /// the widget has one open: the number NextPopupOrder gave when it opened,
+  /// so that the one opened last is drawn last. The default has none.
+  virtual std::uint64_t PopupOrder() const { return 0; }
+  /// Draws the open pop-up. It is called after the tree's Draw, outside
+  /// Coord::DrawOffset, so a widget keeps the absolute place it was drawn at
+  /// during Draw for it.
+  virtual void DrawPopup(TermScreen& screen);
+
  protected:
   /// For containers: records that this widget holds `child`. True when it
   /// does now (or did already); false, with nothing changed, when another
@@ -183,6 +221,10 @@ class WIDGETS_API WidgetBase : public Widget {
   bool tabbable = false;   ///< Tab may move the focus onto it.
   bool focusable = false;  ///< Can take the focus at all.
 };
+
+/// A number greater than every one given before: the order of a pop-up that
+/// opens now (Widget::PopupOrder). Safe from any thread.
+WIDGETS_API std::uint64_t NextPopupOrder();
 
 /// A widget of type `W` made and initialised with `id` and `style`.
 template <class W>

@@ -53,7 +53,47 @@ struct WIDGETS_API OtherEvent {
   TimePoint time{};  ///< When it happened.
 };
 
+/// Text the user pasted (between the terminal's bracketed paste markers):
+/// delivered whole, never as keys, so no key binding fires for it.
+struct WIDGETS_API PasteEvent {
+  TimePoint time{};  ///< When the paste ended.
+  std::string text;  ///< The pasted text, UTF-8, line breaks as they came.
+};
+
+/// The mouse button of a MouseEvent; the wheel counts as buttons.
+enum class MouseButton : std::uint8_t {
+  None,  ///< No button (motion without one, or a release the terminal did not name).
+  Left,
+  Middle,
+  Right,
+  WheelUp,
+  WheelDown,
+  WheelLeft,
+  WheelRight,
+};
+
+/// What the pointer did.
+enum class MouseAction : std::uint8_t {
+  Press,    ///< A button went down (every wheel step is a press).
+  Release,  ///< A button came up.
+  Drag,     ///< Motion with a button held.
+  Move,     ///< Motion with no button held.
+};
+
+/// One mouse report. `x` and `y` are cells from 0: from the grid's top-left
+/// corner as the surface gives it, from the widget's own corner in
+/// Widget::HandleMouse.
+struct WIDGETS_API MouseEvent {
+  TimePoint time{};                         ///< When the report arrived.
+  std::int64_t x = 0;                       ///< Column.
+  std::int64_t y = 0;                       ///< Row.
+  MouseButton button = MouseButton::None;   ///< The button or wheel direction.
+  MouseAction action = MouseAction::Press;  ///< Press, release, drag or move.
+  KeyMod mod = ModNone;                     ///< Shift, Alt and Ctrl as held.
+};
+
 /// What NextEvent gives: monostate is "no event".
-using Event = std::variant<std::monostate, KeyEvent, SizeEvent, TimeEvent, OtherEvent>;
+using Event = std::variant<std::monostate, KeyEvent, SizeEvent, TimeEvent, OtherEvent, PasteEvent,
+                           MouseEvent>;
 
 }  // namespace widgets
