@@ -38,7 +38,12 @@ void Widget::ForEachChild(const std::function<void(Widget&)>&) {}
 
 bool Widget::HandleMouse(MouseEvent&) { return false; }
 
-bool Widget::HandlePaste(PasteEvent&) { return false; }
+// A container passes a paste on to its focused child, as it does keys, so
+// that it reaches the text widget that has the focus.
+bool Widget::HandlePaste(PasteEvent& ev) {
+  Widget* child = FocusedChild();
+  return child != nullptr && child->HandlePaste(ev);
+}
 
 void Widget::DrawPopup(TermScreen&) {}
 

@@ -123,7 +123,7 @@ class WIDGETS_API Widget {
   /// widget consumed it. The default consumes none.
   virtual bool HandleMouse(MouseEvent& ev);
   /// Offers pasted text, delivered whole (no key binding fires for it); true
-  /// when the widget took it. The default takes none.
+  /// when the widget took it. The default hands it to FocusedChild.
   virtual bool HandlePaste(PasteEvent& ev);
   /// Where the widget's own cursor is (a text cursor, a cursor row),
   /// relative to the widget; none (the default) when it has no such place.

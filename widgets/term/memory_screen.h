@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   std::int64_t PresentCount() const { return presents_; }
   /// How often Resync was called.
   std::int64_t ResyncCount() const { return resyncs_; }
+  /// Sets where the cursor is shown (none hides it).
+  void SetCursor(std::optional<std::pair<std::int64_t, std::int64_t>> at) override { cursor_ = at; }
+  /// Where the cursor is shown, as SetCursor last said; none while hidden.
+  std::optional<std::pair<std::int64_t, std::int64_t>> Cursor() const { return cursor_; }
   /// Whether End was called.
   bool Ended() const { return ended_; }
 
@@ -119,6 +124,7 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   std::deque<Event> queue_;  // guarded by queueMutex_
   std::int64_t presents_ = 0;
   std::int64_t resyncs_ = 0;
+  std::optional<std::pair<std::int64_t, std::int64_t>> cursor_;
   // Changed with queueMutex_ held, so that a waiting NextEventUntil sees it.
   std::atomic<bool> ended_ = false;
 };

@@ -85,6 +85,10 @@ class WIDGETS_API TermScreen {
   virtual void Present() = 0;
   /// Repaints the whole terminal from the grid.
   virtual void Resync() = 0;
+  /// Where the terminal shows its cursor from the next Present on (column,
+  /// row of the grid); none hides it, which is how a surface begins. Screen
+  /// readers and magnifiers follow the cursor. The default ignores it.
+  virtual void SetCursor(std::optional<std::pair<std::int64_t, std::int64_t>> /*at*/) {}
   /// The grid's width and height in cells.
   virtual std::pair<std::int64_t, std::int64_t> Dimensions() const = 0;
   /// The oldest queued event; waits while the queue is empty. After End it
