@@ -24,6 +24,7 @@ namespace widgets {
 /// ExpectScreen, whose diff it explains with).
 class GoldenScreenMatcher {
  public:
+  /// Tells GoogleTest that this is a matcher.
   using is_gtest_matcher = void;
 
   /// A matcher of the golden file at `path`.
