@@ -34,6 +34,7 @@ class Form {
     title_->SetText("Settings");
     name_->SetPlaceholder("Your name");
     password_->SetPlaceholder("At least 6 characters");
+    password_->SetMask();
     for (const char* theme : {"Light", "Dark", "System"}) theme_->AddOption(theme);
     theme_->SetSelected(2);
     for (const char* size : {"Small", "Medium", "Large", "Huge"}) size_->AddOption(size);

@@ -53,6 +53,7 @@ class FormTest(unittest.TestCase):
         s.send_text("Ada")
         s.send_keys("Tab")
         s.send_text("s3cret")
+        s.wait_for(r"^Password  ••••••")
         s.send_keys("Tab", "Up", "Space")           # theme: Dark
         s.wait_for(r"^          \(•\) Dark$")
         s.send_keys("Tab", "Enter", "Down", "Down", "Enter")  # size: Huge
