@@ -1,7 +1,8 @@
 """End-to-end test of the settings form (example/form.cpp) in tmux: its first
 screen, filling every field by keys, the confirmation dialog with Back, Yes
-and Cancel, and the values it prints once the terminal is given back. FORM is
-the path of the built program.
+and Cancel, the values it prints once the terminal is given back, and the
+ASCII forms of the marks in an ASCII locale. FORM is the path of the built
+program.
 """
 
 import os
@@ -21,8 +22,8 @@ HINT = "Tab: next  Shift-Tab: back  Space/Enter: choose  Ctrl-C: quit"
 @unittest.skipUnless(FORM and tmux_available(), "needs the form (FORM=...) and tmux")
 class FormTest(unittest.TestCase):
 
-    def start(self):
-        s = TmuxSession([FORM], term="xterm-256color", banner=[BANNER])
+    def start(self, env=None):
+        s = TmuxSession([FORM], term="xterm-256color", banner=[BANNER], env=env)
         self.addCleanup(s.close)
         s.start()
         s.wait_for("^" + re.escape(HINT))
@@ -73,6 +74,21 @@ class FormTest(unittest.TestCase):
         self.assertEqual(self.printed(s)[:6], [
             "result: saved", "name: Ada", "password: s3cret", "theme: Dark", "size: Huge",
             "volume: 95"])
+
+    def test_ascii_forms_of_the_marks_in_an_ascii_locale(self):
+        s = self.start(env={"LANG": "C", "LC_ALL": "C"})
+        s.send_keys("Tab")
+        s.send_text("pw")
+        s.wait_for(r"^Password  \*\*")
+        lines = s.lines()
+        self.assertEqual(lines[6], "          (*) System")
+        self.assertEqual(lines[7], "Size      Medium     v")
+        # The bar is box drawing, which goes through the line-drawing set: tmux
+        # shows that set's 'q' (a horizontal line) as the letter.
+        self.assertEqual(lines[8], "Volume    " + "q" * 8 + "#" + "q" * 12 + " 40")
+        s.send_keys("C-c")
+        assert_ended_cleanly(self, s, BANNER)
+        self.assertIn("password: pw", self.printed(s))
 
     def test_cancel_asks_first(self):
         s = self.start()
