@@ -69,12 +69,6 @@ void TermScreen::WriteAscii(std::int64_t x, std::int64_t y, std::string_view tex
   }
 }
 
-CellRect TermScreen::DrawArea() const {
-  const auto [width, height] = Dimensions();
-  const CellRect grid{0, 0, width, height};
-  return clipped_ ? grid.Intersect(clip_) : grid;
-}
-
 std::optional<TermScreen::ClipPlace> TermScreen::placeInClip(std::int64_t x, std::int64_t y,
                                                              int width) const {
   if (y < clip_.top || y >= clip_.bottom || clip_.right <= clip_.left) return std::nullopt;

@@ -68,10 +68,10 @@ class WIDGETS_API TermScreen {
   /// (no virtual call: widgets write every cell of every frame), else to
   /// writeCell. While a clip is set, see SetClip, only the cells inside it change.
   void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
-    if (clipped_) [[unlikely]] {
+    if (direct_) [[likely]] {
+      direct_->Write(x, y, ch, style);
+    } else if (clipped_) {
       writeClippedCell(x, y, ch, 0, style);
-    } else if (grid_) {
-      grid_->Write(x, y, ch, style);
     } else {
       writeCell(x, y, ch, style);
     }
@@ -83,10 +83,10 @@ class WIDGETS_API TermScreen {
   /// cluster, or any call after End, is ignored. Like WriteCell, it goes
   /// straight into the surface's Grid, else to writeCluster, and keeps to the clip.
   void WriteCluster(std::int64_t x, std::int64_t y, std::string_view cluster, CellStyle style) {
-    if (clipped_) [[unlikely]] {
+    if (direct_) [[likely]] {
+      direct_->WriteCluster(x, y, cluster, style);
+    } else if (clipped_) {
       writeClippedCluster(x, y, cluster, style);
-    } else if (grid_) {
-      grid_->WriteCluster(x, y, cluster, style);
     } else {
       writeCluster(x, y, cluster, style);
     }
@@ -99,10 +99,10 @@ class WIDGETS_API TermScreen {
   /// WriteCell of a code point the caller knows to be wide (CharWidth 2),
   /// without measuring it again.
   void WriteWideCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
-    if (clipped_) [[unlikely]] {
+    if (direct_) [[likely]] {
+      direct_->WriteWide(x, y, ch, style);
+    } else if (clipped_) {
       writeClippedCell(x, y, ch, 2, style);
-    } else if (grid_) {
-      grid_->WriteWide(x, y, ch, style);
     } else {
       writeCell(x, y, ch, style);
     }
@@ -118,6 +118,7 @@ class WIDGETS_API TermScreen {
   void SetClip(std::optional<CellRect> clip) {
     clipped_ = clip.has_value();
     clip_ = clip.value_or(CellRect{});
+    direct_ = clipped_ ? nullptr : grid_;
   }
   /// The clip drawing keeps to; none while drawing may change every cell.
   std::optional<CellRect> Clip() const {
@@ -126,7 +127,11 @@ class WIDGETS_API TermScreen {
   /// The cells a write can change: the grid, inside the clip when one is
   /// set. Widgets draw only the rows and columns in it, so that what a
   /// clip leaves out costs nothing.
-  CellRect DrawArea() const;
+  CellRect DrawArea() const {
+    const auto [width, height] = Dimensions();
+    const CellRect grid{0, 0, width, height};
+    return clipped_ ? grid.Intersect(clip_) : grid;
+  }
   /// Shows the grid as it now is, sending only what changed.
   virtual void Present() = 0;
   /// Repaints the whole terminal from the grid.
@@ -155,7 +160,10 @@ class WIDGETS_API TermScreen {
  protected:
   /// The grid WriteCell writes into directly, or null to send it to
   /// writeCell (before Begin, after End, or for a surface of its own kind).
-  void SetCellGrid(Grid* grid) { grid_ = grid; }
+  void SetCellGrid(Grid* grid) {
+    grid_ = grid;
+    direct_ = clipped_ ? nullptr : grid_;
+  }
   /// WriteCell while no grid is set; ignores the cell unless overridden.
   virtual void writeCell(std::int64_t /*x*/, std::int64_t /*y*/, char32_t /*ch*/,
                          CellStyle /*style*/) {}
@@ -178,6 +186,9 @@ class WIDGETS_API TermScreen {
   std::optional<ClipPlace> placeInClip(std::int64_t x, std::int64_t y, int width) const;
 
   Grid* grid_ = nullptr;
+  // The grid while no clip is set, else null: the writes test one pointer,
+  // so that drawing without a clip costs what it did before clips existed.
+  Grid* direct_ = nullptr;
   bool clipped_ = false;
   CellRect clip_;
 };
