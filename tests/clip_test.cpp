@@ -70,17 +70,17 @@ INSTANTIATE_TEST_SUITE_P(Edges, ClipWide,
 TEST(Clip, NestedClipsMeetAndTheOldOneComesBack) {
   MemoryScreen screen(6, 1);
   screen.ClearCells();
-  EXPECT_FALSE(screen.Clip().has_value());
+  EXPECT_FALSE(screen.CurrentClip().has_value());
   {
     const ScopedClip outer(screen, {1, 0, 4, 1});
     {
       const ScopedClip inner(screen, {3, 0, 6, 1});
-      EXPECT_EQ(screen.Clip(), (CellRect{3, 0, 4, 1}));
+      EXPECT_EQ(screen.CurrentClip(), (CellRect{3, 0, 4, 1}));
       screen.WriteAscii(0, 0, "abcdef", StyleDefault);
     }
-    EXPECT_EQ(screen.Clip(), (CellRect{1, 0, 4, 1}));
+    EXPECT_EQ(screen.CurrentClip(), (CellRect{1, 0, 4, 1}));
   }
-  EXPECT_FALSE(screen.Clip().has_value());
+  EXPECT_FALSE(screen.CurrentClip().has_value());
   EXPECT_EQ(screen.Dump(), Rows{"   d  "});
 }
 

@@ -122,7 +122,7 @@ TEST(ScrollView, ChildDrawsOnlyInsideTheView) {
   EXPECT_EQ(shown[0], "          ");
   EXPECT_EQ(shown[1].substr(0, 6), "  2345");
   EXPECT_EQ(shown[4], "          ");
-  EXPECT_FALSE(screen.Clip().has_value());  // given back after the draw
+  EXPECT_FALSE(screen.CurrentClip().has_value());  // given back after the draw
 }
 
 struct KeyCase {

@@ -113,7 +113,7 @@ void TermScreen::writeClippedCluster(std::int64_t x, std::int64_t y, std::string
 }
 
 ScopedClip::ScopedClip(TermScreen& screen, const CellRect& clip)
-    : screen_(screen), old_(screen.Clip()) {
+    : screen_(screen), old_(screen.CurrentClip()) {
   screen_.SetClip(old_ ? old_->Intersect(clip) : clip);
 }
 

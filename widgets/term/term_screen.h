@@ -121,7 +121,7 @@ class WIDGETS_API TermScreen {
     direct_ = clipped_ ? nullptr : grid_;
   }
   /// The clip drawing keeps to; none while drawing may change every cell.
-  std::optional<CellRect> Clip() const {
+  std::optional<CellRect> CurrentClip() const {
     return clipped_ ? std::optional<CellRect>(clip_) : std::nullopt;
   }
   /// The cells a write can change: the grid, inside the clip when one is
