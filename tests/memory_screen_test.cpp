@@ -169,7 +169,7 @@ TEST(MemoryScreenTest, DumpStyledMarksStyleRuns) {
   EXPECT_EQ(screen.DumpStyled(0, 0, 6, 2),
             (Lines{" {b}ab{}c{di}d{bdri}e", "{r}x{} {u}u{bs}s{}  "}));
   // Each line starts in the default style again.
-  EXPECT_EQ(screen.DumpStyled(2, 0, 2, 2), (Lines{"{b}b{}c", "  "}));
+  EXPECT_EQ(screen.DumpStyled(2, 0, 2, 2), (Lines{"{b}b{}c", "{u}u{bs}s"}));
 }
 
 }  // namespace
