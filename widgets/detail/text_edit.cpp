@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/text_helpers.h"
 #include "widgets/helpers/utf8.h"
 #include "widgets/term/unicode.h"
 
@@ -125,6 +127,16 @@ std::string CleanPaste(std::string_view pasted, std::string_view lineBreak, bool
     }
   }
   return out;
+}
+
+void DrawPlaceholder(std::int64_t x, std::int64_t y, std::int64_t width,
+                     std::string_view placeholder, CellStyle style, bool active,
+                     TermScreen& screen) {
+  const CellStyle dim = style.Dim(true);
+  helpers::DrawText(x, y, helpers::CutToWidth(placeholder, width), dim, screen);
+  if (!active) return;
+  const std::string_view first = helpers::CutToWidth(placeholder, 1);
+  helpers::DrawText(x, y, first.empty() ? std::string_view(" ") : first, dim.Reverse(true), screen);
 }
 
 }  // namespace widgets::detail

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "widgets/term/cell_style.h"
 #include "widgets/term/events.h"
+#include "widgets/term/term_screen.h"
 
 // The editing state that TextInput, TextArea and the console share: a text
 // edited by whole characters at a cursor, with what typing and pasting put
@@ -182,5 +184,11 @@ TextPos WordStartBefore(const TextBuffer& text, TextPos p);
 // `lineBreak`, a tab a space; other characters that cannot be typed (only
 // printable ASCII can with `asciiOnly`) and invalid bytes are left out.
 std::string CleanPaste(std::string_view pasted, std::string_view lineBreak, bool asciiOnly);
+
+// An empty field's placeholder on its first row, cut to `width`, dim; while
+// the field is active its first cell is the cursor.
+void DrawPlaceholder(std::int64_t x, std::int64_t y, std::int64_t width,
+                     std::string_view placeholder, CellStyle style, bool active,
+                     TermScreen& screen);
 
 }  // namespace widgets::detail
