@@ -19,6 +19,7 @@
 #include "widgets/term/cell_style.h"
 #include "widgets/term/memory_screen.h"
 #include "widgets/term/unicode.h"
+#include "widgets/testing_gtest.h"  // PrintTo of a MemoryScreen
 
 namespace widgets {
 
@@ -27,11 +28,6 @@ inline void PrintTo(const CellStyle& s, std::ostream* os) {
   *os << "{fg " << s.fg << ", bg " << s.bg << ", attrs " << s.attrs << "}";
 }
 inline void PrintTo(const Coord& c, std::ostream* os) { *os << "(" << c.X << ", " << c.Y << ")"; }
-// A screen by its size: the region matchers show its rows themselves.
-inline void PrintTo(const MemoryScreen& s, std::ostream* os) {
-  const auto [w, h] = s.Dimensions();
-  *os << "a " << w << "x" << h << " MemoryScreen";
-}
 
 }  // namespace widgets
 

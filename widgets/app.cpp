@@ -193,6 +193,11 @@ TimePoint App::Now() const { return clock_ ? clock_() : Clock::now(); }
 
 void App::SetClock(TimeSource source) { clock_ = std::move(source); }
 
+std::optional<TimePoint> App::NextTimerDue() const {
+  if (schedule_.empty()) return std::nullopt;
+  return schedule_.begin()->first;
+}
+
 TimerId App::After(std::chrono::milliseconds delay, Task task) {
   const TimePoint now = Now();
   return schedule(now, now + std::max(delay, std::chrono::milliseconds(0)),

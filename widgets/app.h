@@ -119,6 +119,9 @@ class WIDGETS_API App {
   void SetClock(TimeSource source);
   /// The time as the App reads it.
   TimePoint Now() const;
+  /// When the earliest timer is due (on the App's clock); none while there
+  /// is no timer. A test clock moves to it to run the timers in order.
+  std::optional<TimePoint> NextTimerDue() const;
 
   /// Whether Quit has not been called yet (and nothing has thrown).
   bool Running() const { return !quit_.load(std::memory_order_acquire); }

@@ -96,6 +96,10 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   std::optional<std::pair<std::int64_t, std::int64_t>> Cursor() const { return cursor_; }
   /// Whether End was called.
   bool Ended() const { return ended_; }
+  /// Says whether characters beyond ASCII show (true at first), so that tests
+  /// see what widgets draw for a terminal in an ASCII locale.
+  void SetShowsUnicode(bool on) { showsUnicode_ = on; }
+  bool ShowsUnicode() const override { return showsUnicode_; }
 
  protected:
   /// For a subclass that overrides writeCell to see every write (also those
@@ -125,6 +129,7 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   std::int64_t presents_ = 0;
   std::int64_t resyncs_ = 0;
   std::optional<std::pair<std::int64_t, std::int64_t>> cursor_;
+  bool showsUnicode_ = true;
   // Changed with queueMutex_ held, so that a waiting NextEventUntil sees it.
   std::atomic<bool> ended_ = false;
 };

@@ -753,6 +753,8 @@ std::pair<std::int64_t, std::int64_t> NcursesScreen::Dimensions() const {
   return {impl_->grid.Width(), impl_->grid.Height()};
 }
 
+bool NcursesScreen::ShowsUnicode() const { return impl_->utf8; }
+
 Event NcursesScreen::NextEvent() { return impl_->nextEvent(std::nullopt); }
 
 Event NcursesScreen::NextEventUntil(TimePoint deadline) { return impl_->nextEvent(deadline); }

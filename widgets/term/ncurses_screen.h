@@ -81,6 +81,8 @@ class WIDGETS_API NcursesScreen final : public TermScreen {
   void Present() override;
   void Resync() override;
   std::pair<std::int64_t, std::int64_t> Dimensions() const override;
+  /// True in a UTF-8 locale, as chosen at Begin.
+  bool ShowsUnicode() const override;
   Event NextEvent() override;
   Event NextEventUntil(TimePoint deadline) override;
   void PostEvent(Event ev) override;

@@ -91,6 +91,11 @@ class WIDGETS_API TermScreen {
   virtual void SetCursor(std::optional<std::pair<std::int64_t, std::int64_t>> /*at*/) {}
   /// The grid's width and height in cells.
   virtual std::pair<std::int64_t, std::int64_t> Dimensions() const = 0;
+  /// Whether characters beyond ASCII show as themselves. Where they do not
+  /// (an ASCII locale) the surface shows box-drawing characters through the
+  /// terminal's line-drawing set and others as '?', so a widget with ASCII
+  /// forms of its marks (a bullet, a bar in eighths) draws those instead.
+  virtual bool ShowsUnicode() const { return true; }
   /// The oldest queued event; waits while the queue is empty. After End it
   /// gives no event (monostate).
   virtual Event NextEvent() = 0;
