@@ -259,7 +259,7 @@ TEST(TextArea, CallbacksReadTheirArgumentAfterSettingTheValue) {
   EXPECT_EQ(seen, (std::vector<std::string>{"xy", std::string(1000, 'L')}));
 }
 
-// Typing in the middle of a long text costs what it costs in a short one: a
+// Typing near the start of a long text costs what it costs in a short one: a
 // text sixteen times as long takes about as long per key and frame.
 TEST(TextArea, TypingCostsTheSameAtAnyLength) {
   const auto area = [](std::int64_t lines) {
@@ -268,7 +268,8 @@ TEST(TextArea, TypingCostsTheSameAtAnyLength) {
     auto a = Focused(text);
     MemoryScreen screen(30, 10);
     DrawStyled(*a, screen, {0, 0}, {30, 10});
-    for (std::int64_t i = 0; i < lines; ++i) Press(*a, KeyUp);
+    Press(*a, KeyHome, ModCtrl);  // near the start: the whole text lies after the cursor
+    for (int i = 0; i < 20; ++i) Press(*a, KeyDown);
     return a;
   };
   const auto typing = [](TextArea& a) {
@@ -283,8 +284,8 @@ TEST(TextArea, TypingCostsTheSameAtAnyLength) {
   };
   auto small = area(100);
   auto large = area(16000);
-  const double perKeySmall = testing::BestTime(typing(*small), 2000);
-  const double perKeyLarge = testing::BestTime(typing(*large), 2000);
+  const double perKeySmall = testing::BestTime(typing(*small), 500, 5);
+  const double perKeyLarge = testing::BestTime(typing(*large), 500, 5);
   EXPECT_LT(perKeyLarge / perKeySmall, 3.0);
 }
 

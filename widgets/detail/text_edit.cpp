@@ -48,6 +48,7 @@ void TextBuffer::MoveTo(std::int64_t index) {
 // at the gap of the lengths.
 void TextBuffer::segment(std::size_t fromByte, std::size_t toByte) {
   const std::string_view window(bytes->Run(fromByte), toByte - fromByte);
+  segmented += window.size();
   for (std::size_t pos = 0; pos < window.size();) {
     const std::size_t end = unicode::NextClusterEnd(window, pos);
     const auto length = static_cast<std::uint32_t>(
