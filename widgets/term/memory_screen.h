@@ -69,8 +69,9 @@ class WIDGETS_API MemoryScreen : public TermScreen {
 
   /// The characters of the rows y .. y+height-1, columns x .. x+width-1, one
   /// text line (UTF-8) per row, as a terminal's row reads: a wide character
-  /// once (half of one at either end of the region as a space). Cells
-  /// outside the grid show as spaces.
+  /// once (half of one at either end of the region as a space). The region
+  /// is clipped to the grid first: rows and columns outside it are left out,
+  /// so a dump costs at most the grid's cells, whatever it asks for.
   std::vector<std::string> Dump(std::int64_t x, std::int64_t y, std::int64_t width,
                                 std::int64_t height) const;
   /// The whole grid as Dump gives it.
