@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -118,6 +119,100 @@ TEST(KeyNamesTest, InvalidCharacterShowsReplacement) {
   EXPECT_EQ(Name(KeyRune, 0xD800), "Rune[\uFFFD]");
   EXPECT_EQ(Name(KeyRune, 0xFFFFFFFF, ModAlt), "Alt+Rune[\uFFFD]");
   EXPECT_EQ(Name(KeyRune, 0x1F600), "Rune[\U0001F600]");
+}
+
+// A key as the surface delivers it: a control key's character is its own
+// code, a named key's 0.
+KeyEvent Canonical(int code, KeyMod mod) {
+  const auto key = static_cast<KeyCode>(code);
+  const bool control = (code >= 0 && code < 32) || code == KeyBackspace2;
+  return KeyEvent{{}, mod, key, control ? static_cast<char32_t>(code) : 0};
+}
+
+void ExpectReadsBack(const KeyEvent& key) {
+  const std::string name = key.DisplayName();
+  const std::optional<KeyEvent> parsed = ParseKeyName(name);
+  ASSERT_TRUE(parsed.has_value()) << name;
+  EXPECT_EQ(parsed->key, key.key) << name;
+  EXPECT_EQ(parsed->mod, key.mod) << name;
+  EXPECT_EQ(static_cast<std::uint32_t>(parsed->ch), static_cast<std::uint32_t>(key.ch)) << name;
+}
+
+TEST(ParseKeyNameTest, EveryDisplayNameReadsBackAsItsKey) {
+  for (KeyMod mod = 0; mod <= (ModShift | ModCtrl | ModAlt | ModMeta); ++mod) {
+    for (int code = -40; code <= 400; ++code) {
+      if (code != KeyRune) ExpectReadsBack(Canonical(code, mod));
+    }
+    for (const char32_t ch : {U'a', U'Z', U' ', U'+', U'[', U']', U'-', U'é', U'界', U'\U0001F600',
+                              U'\t', char32_t{0}}) {
+      ExpectReadsBack(KeyEvent{{}, mod, KeyRune, ch});
+    }
+    ExpectReadsBack(KeyEvent{{}, mod, 272, 65});
+    ExpectReadsBack(KeyEvent{{}, mod, 500, 0x10FFFF});
+  }
+}
+
+TEST(ParseKeyNameTest, ReadsTheNamesPeopleWrite) {
+  struct Case {
+    const char* name;
+    KeyCode key;
+    char32_t ch;
+    KeyMod mod;
+  };
+  const Case cases[] = {
+      {"Tab", KeyTab, 9, ModNone},
+      {"Shift+Tab", KeyTab, 9, ModShift},
+      {"Backtab", KeyBacktab, 0, ModNone},
+      {"Ctrl+C", KeyCtrlC, 3, ModCtrl},
+      {"Ctrl+c", KeyCtrlC, 3, ModCtrl},
+      {"Ctrl-C", KeyCtrlC, 3, ModNone},
+      {"Ctrl+Space", KeyCtrlSpace, 0, ModCtrl},
+      {"Ctrl+]", 29, 29, ModCtrl},
+      {"Ctrl+Up", KeyUp, 0, ModCtrl},
+      {"Ctrl+Shift+Up", KeyUp, 0, ModShift | ModCtrl},  // any order
+      {"Enter", KeyEnter, 13, ModNone},
+      {"F12", KeyF(12), 0, ModNone},
+      {"a", KeyRune, U'a', ModNone},
+      {"é", KeyRune, U'é', ModNone},
+      {"+", KeyRune, U'+', ModNone},
+      {"Alt++", KeyRune, U'+', ModAlt},
+      {"Alt+x", KeyRune, U'x', ModAlt},
+      {"Rune[]]", KeyRune, U']', ModNone},
+      {"Key[-1,0]", -1, 0, ModNone},
+  };
+  for (const Case& c : cases) {
+    const std::optional<KeyEvent> key = ParseKeyName(c.name);
+    ASSERT_TRUE(key.has_value()) << c.name;
+    EXPECT_EQ(key->key, c.key) << c.name;
+    EXPECT_EQ(static_cast<std::uint32_t>(key->ch), static_cast<std::uint32_t>(c.ch)) << c.name;
+    EXPECT_EQ(key->mod, c.mod) << c.name;
+  }
+}
+
+TEST(ParseKeyNameTest, NamesOfNoKeyGiveNothing) {
+  for (const char* name : {"",
+                           "Ctrl+",
+                           "Shift",
+                           "Foo",
+                           "tab",
+                           "Rune[]",
+                           "Rune[ab]",
+                           "Rune[a",
+                           "Key[1]",
+                           "Key[1,]",
+                           "Key[99999,0]",
+                           "Key[256,0]",
+                           "Key[1,-1]",
+                           "Shift+Shift+Tab",
+                           "Tab+",
+                           "Hyper+Tab",
+                           "\t",
+                           "\x7f",
+                           "\xff",
+                           "ab",
+                           "Ctrl+Rune[ab]"}) {
+    EXPECT_FALSE(ParseKeyName(name).has_value()) << name;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -80,7 +81,7 @@ TEST(MemoryScreenTest, ResizeKeepsWhatFitsAndQueuesSizeEvent) {
   screen.Resize(2, 1);
   EXPECT_EQ(screen.Dump(), (Lines{"a "}));
   screen.WriteCell(2, 0, U'!', StyleDefault);  // now outside
-  EXPECT_EQ(screen.Dump(0, 0, 3, 1), (Lines{"a  "}));
+  EXPECT_EQ(screen.Dump(0, 0, 3, 1), (Lines{"a "}));
 
   ASSERT_EQ(screen.PendingEvents(), 2u);
   const Event first = screen.NextEvent();
@@ -145,15 +146,36 @@ TEST(MemoryScreenTest, PresentAndResyncAreCounted) {
   EXPECT_EQ(screen.ResyncCount(), 1);
 }
 
-TEST(MemoryScreenTest, DumpOfARegionShowsOutsideAsSpaces) {
+TEST(MemoryScreenTest, DumpOfARegionIsClippedToTheGrid) {
   MemoryScreen screen(3, 2);
   screen.WriteCell(0, 0, U'a', StyleDefault);
   screen.WriteCell(1, 0, U'─', StyleDefault);
   screen.WriteCell(2, 1, U'c', StyleDefault);
-  EXPECT_EQ(screen.Dump(1, 0, 2, 2), (Lines{"─ ", " c"}));
-  EXPECT_EQ(screen.Dump(-1, -1, 5, 4), (Lines{"     ", " a─  ", "   c ", "     "}));
-  EXPECT_TRUE(screen.Dump(0, 0, 3, 0).empty());
-  EXPECT_EQ(screen.Dump(0, 0, 0, 1), (Lines{""}));
+  struct Case {
+    std::int64_t x, y, width, height;
+    Lines want;
+  };
+  constexpr std::int64_t k2To40 = std::int64_t{1} << 40;
+  const Case cases[] = {
+      {1, 0, 2, 2, {"─ ", " c"}},
+      {-1, -1, 5, 4, {"a─ ", "  c"}},
+      {0, 0, 3, 0, {}},
+      {0, 0, 0, 1, {""}},
+      {0, 0, INT64_MAX, 1, {"a─ "}},
+      {0, 0, 1, k2To40, {"a", " "}},
+      {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, {}},
+      {INT64_MIN, 0, INT64_MAX, 1, {""}},
+      {-2, 1, INT64_MAX, INT64_MAX, {"  c"}},
+      {INT64_MAX - 1, INT64_MAX, 3, 1, {}},
+      {INT64_MIN, 0, 2, 1, {""}},
+      {2, 0, -5, 1, {""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(screen.Dump(c.x, c.y, c.width, c.height), c.want)
+        << c.x << "," << c.y << " " << c.width << "x" << c.height;
+    EXPECT_EQ(screen.DumpStyled(c.x, c.y, c.width, c.height), c.want)
+        << c.x << "," << c.y << " " << c.width << "x" << c.height;
+  }
 }
 
 TEST(MemoryScreenTest, DumpStyledMarksStyleRuns) {
@@ -303,13 +325,6 @@ TEST(MemoryScreenTest, RefusesASizeItCannotHold) {
     EXPECT_EQ(screen.Dump(), (Lines{"   ", " a "}));
   }
   EXPECT_NO_THROW(MemoryScreen(Grid::kMaxSide, 1));
-}
-
-TEST(MemoryScreenTest, DumpAtTheInt64LimitsShowsSpaces) {
-  MemoryScreen screen(2, 1);
-  screen.WriteCell(0, 0, U'a', StyleDefault);
-  EXPECT_EQ(screen.Dump(INT64_MAX - 1, INT64_MAX, 3, 1), Lines{"   "});
-  EXPECT_EQ(screen.Dump(INT64_MIN, 0, 2, 1), Lines{"  "});
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "widgets/term/cell_style.h"
 #include "widgets/term/memory_screen.h"
 #include "widgets/term/unicode.h"
+#include "widgets/testing_gtest.h"  // PrintTo of a MemoryScreen
+#include "widgets/widget.h"
 
 namespace widgets {
 
@@ -27,11 +29,6 @@ inline void PrintTo(const CellStyle& s, std::ostream* os) {
   *os << "{fg " << s.fg << ", bg " << s.bg << ", attrs " << s.attrs << "}";
 }
 inline void PrintTo(const Coord& c, std::ostream* os) { *os << "(" << c.X << ", " << c.Y << ")"; }
-// A screen by its size: the region matchers show its rows themselves.
-inline void PrintTo(const MemoryScreen& s, std::ostream* os) {
-  const auto [w, h] = s.Dimensions();
-  *os << "a " << w << "x" << h << " MemoryScreen";
-}
 
 }  // namespace widgets
 
@@ -64,6 +61,13 @@ struct CaseName {
     return TestName(std::string_view(param.param.name));
   }
 };
+
+// Offers `key` straight to `w`, as its container would; whether `w` consumed
+// it. Tests of whole applications use widgets::Pilot instead.
+inline bool Press(Widget& w, KeyCode key, char32_t ch = 0) {
+  KeyEvent ev = NewKeyEvent(key, ch, ModNone);
+  return w.HandleKey(ev);
+}
 
 // Matches a MemoryScreen whose rows from (x, y) down show `rows`: as Dump
 // gives them, or with `styled` as DumpStyled does. The region is as wide as

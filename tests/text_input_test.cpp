@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
 #include "drawn_widget.h"
+#include "growth.h"
 #include "widgets/term/memory_screen.h"
 
 namespace widgets {
@@ -291,6 +293,110 @@ TEST(TextInput, ALongPasteTypedKeyByKey) {
   MemoryScreen screen(10, 1);
   DrawStyled(*field, screen, {0, 0}, {10, 1});
   EXPECT_EQ(field->ScrollOffset(), 100000 - 9);
+}
+
+bool Paste(TextInput& field, std::string_view text) {
+  PasteEvent ev{std::chrono::steady_clock::now(), std::string(text)};
+  return field.HandlePaste(ev);
+}
+
+TEST(TextInput, APasteIsInsertedWholeWithOneChange) {
+  auto field = Focused("ab");
+  Press(*field, KeyLeft);
+  std::vector<std::string> changes;
+  field->SetOnChange([&](std::string_view v) { changes.emplace_back(v); });
+  EXPECT_TRUE(Paste(*field, "one\r\ntwo\nthree\rfour\tend\x03\x1b[A\xff"));
+  EXPECT_EQ(field->Value(), "aone two three four end[Ab");
+  EXPECT_EQ(changes, std::vector<std::string>{"aone two three four end[Ab"});
+  EXPECT_EQ(field->Cursor(), 25);
+  EXPECT_TRUE(Paste(*field, "\x01\x02"));  // nothing to insert: no change
+  EXPECT_EQ(changes.size(), 1u);
+  field->SetActive(false);
+  EXPECT_FALSE(Paste(*field, "x"));
+  EXPECT_EQ(field->Value(), "aone two three four end[Ab");
+}
+
+// A callback that sets a longer text still reads the text it was given
+// (under AddressSanitizer a view of the old buffer would be a read of freed
+// memory).
+TEST(TextInput, CallbacksReadTheirArgumentAfterSettingTheValue) {
+  auto field = Focused();
+  const std::string longer(1000, 'L');
+  std::vector<std::string> seen;
+  const auto reset = [&](std::string_view v) {
+    field->SetValue(longer);
+    Type(*field, U"!");  // an edit by key too, from inside the callback
+    seen.emplace_back(v);
+  };
+  field->SetOnSubmit(reset);
+  Type(*field, U"ab");
+  Press(*field, KeyEnter);
+  field->SetOnChange([&](std::string_view v) {
+    field->SetOnChange({});
+    reset(v);
+  });
+  field->SetValue("xy");
+  Type(*field, U"z");
+  EXPECT_EQ(seen, (std::vector<std::string>{"ab", "xyz"}));
+  EXPECT_EQ(field->Value(), longer + "!");
+}
+
+// A mask shows one cell per character, a wide one or one of many code
+// points alike, and nothing of the text; Value stays the text.
+class TextInputMask : public ::testing::Test {
+ protected:
+  void SetUp() override { saved = std::setlocale(LC_CTYPE, nullptr); }
+  void TearDown() override { std::setlocale(LC_CTYPE, saved.c_str()); }
+  std::string saved;
+};
+
+TEST_F(TextInputMask, EachCharacterShowsAsOneMask) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  MemoryScreen screen(6, 1);
+  auto field = Focused("日e\u0301\U0001F1E9\U0001F1EAx");
+  field->SetMask();
+  EXPECT_EQ(Draw(*field, screen, {0, 0}, {6, 1}), Rows{"\u2022\u2022\u2022\u2022  "});
+  EXPECT_EQ(field->Value(), "日e\u0301\U0001F1E9\U0001F1EAx");
+  Press(*field, KeyHome);
+  Press(*field, KeyRight);
+  EXPECT_EQ(DrawStyled(*field, screen, {0, 0}, {3, 1}), Rows{"\u2022{r}\u2022{}\u2022   "});
+  EXPECT_EQ(Draw(*field, screen, {0, 0}, {1, 1}), Rows{"\u2022     "});
+  field->SetMask(U'#');
+  EXPECT_EQ(Draw(*field, screen, {0, 0}, {6, 1}), Rows{"####  "});
+  field->SetMask(0);
+  EXPECT_EQ(Draw(*field, screen, {0, 0}, {6, 1}), Rows{"日e\u0301\U0001F1E9\U0001F1EAx"});
+}
+
+TEST_F(TextInputMask, ABulletWhereTheLocaleHasNoneShowsAsAStar) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  MemoryScreen screen(4, 1);
+  auto field = Focused("日本");
+  field->SetMask();
+  field->SetActive(false);
+  EXPECT_EQ(Draw(*field, screen, {0, 0}, {4, 1}), Rows{"**  "});
+}
+
+// Inserting at the front of a long text costs what is inserted, typed key
+// by key or pasted whole: four times the text takes about four times as
+// long, not sixteen.
+TEST(TextInput, EditingAtTheFrontGrowsLinearly) {
+  const auto typeAtFront = [](std::int64_t n) {
+    auto field = Focused(std::string(static_cast<std::size_t>(n), 'a'));
+    Press(*field, KeyHome);
+    for (std::int64_t i = 0; i < n; ++i) {
+      KeyEvent ev = Rune(U'\u00e9');
+      field->HandleKey(ev);
+    }
+    ASSERT_EQ(field->Length(), 2 * n);
+  };
+  EXPECT_LT(testing::GrowthOfFourTimes(typeAtFront, 8000), testing::kLinearGrowthBound);
+  const auto pasteAtFront = [](std::int64_t n) {
+    auto field = Focused(std::string(static_cast<std::size_t>(n), 'a'));
+    Press(*field, KeyHome);
+    Paste(*field, std::string(static_cast<std::size_t>(n), 'b'));
+    ASSERT_EQ(field->Length(), 2 * n);
+  };
+  EXPECT_LT(testing::GrowthOfFourTimes(pasteAtFront, 50000), testing::kLinearGrowthBound);
 }
 
 }  // namespace

@@ -104,8 +104,9 @@ class WIDGETS_API App {
   void SetKeyFilter(KeyFilter filter);
 
   /// Makes `root` the widget that gets the events and is drawn, gives it the
-  /// surface's size and asks for a frame. It does not change the focus: give
-  /// the root the focus with SetActive(true) (or LinearLayout::Focus) first.
+  /// focus when it does not have it (SetActive(true)), gives it the surface's
+  /// size and asks for a frame. Frames are drawn with DrawTree, so open
+  /// pop-ups are on top.
   void SetRoot(Widget& root);
   /// One pass of the loop without waiting, for tests: handles the queued
   /// events, the posted tasks and the timers that are due, then draws a frame
@@ -119,6 +120,9 @@ class WIDGETS_API App {
   void SetClock(TimeSource source);
   /// The time as the App reads it.
   TimePoint Now() const;
+  /// When the earliest timer is due (on the App's clock); none while there
+  /// is no timer. A test clock moves to it to run the timers in order.
+  std::optional<TimePoint> NextTimerDue() const;
 
   /// Whether Quit has not been called yet (and nothing has thrown).
   bool Running() const { return !quit_.load(std::memory_order_acquire); }

@@ -1,35 +1,51 @@
 #include "widgets/wdgt_text_input.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "widgets/detail/text_edit.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/detail/saturate.h"
 #include "widgets/helpers/text_helpers.h"
-#include "widgets/helpers/utf8.h"
 #include "widgets/term/unicode.h"
 
 namespace widgets {
+
+using detail::TextPos;
 
 namespace {
 
 constexpr KeyCode CtrlKey(char letter) { return static_cast<KeyCode>(KeyCtrlA + (letter - 'A')); }
 
-// The longest character in bytes that what is typed after it may still join
-// (a letter with dozens of marks); past it, typing starts a new character,
-// so that a paste of a thousand marks costs each mark the same.
-constexpr std::size_t kLongestJoin = 128;
-
-// A printable character typed without Ctrl, Alt or Meta.
-bool IsTyped(const KeyEvent& ev) {
-  return ev.key == KeyRune && (ev.mod & (ModCtrl | ModAlt | ModMeta)) == 0 &&
-         unicode::IsPrintable(ev.ch);
-}
-
-bool IsSpace(std::string_view cluster) {
-  return helpers::IsWrapSpace(unicode::DecodeUtf8(cluster, 0).cp);
+// The mask as the terminal can show it: beyond ASCII only where the locale's
+// characters take more than one byte (UTF-8).
+std::string MaskText(char32_t mask) {
+  if (mask >= 0x80 && MB_CUR_MAX == 1) return "*";
+  std::string out;
+  unicode::AppendUtf8(out, mask);
+  return out;
 }
 
 }  // namespace
+
+// The text, the first character in view, and while drawing the mask (if
+// any) that stands for each character.
+struct TextInput::State {
+  detail::TextBuffer text;
+  TextPos scroll;
+  std::string mask;
+  std::int64_t maskWidth = 0;
+
+  std::int64_t widthAt(TextPos p) const {
+    return mask.empty() ? unicode::ClusterWidth(text.At(p)) : maskWidth;
+  }
+  std::string_view shownAt(TextPos p) const {
+    return mask.empty() ? text.At(p) : std::string_view(mask);
+  }
+};
+
+TextInput::TextInput() : state(std::make_unique<State>()) {}
+TextInput::~TextInput() = default;
 
 void TextInput::Init(std::string_view newId, CellStyle newStyle) {
   InitBase(newId, newStyle);
@@ -38,157 +54,149 @@ void TextInput::Init(std::string_view newId, CellStyle newStyle) {
 }
 
 void TextInput::initKeyMap() {
-  const auto erasePrevious = [this](KeyEvent&) { return eraseRange(cursor - 1, cursor); };
+  const auto cursor = [this] { return state->text.Cursor().index; };
+  const auto erasePrevious = [this, cursor](KeyEvent&) { return edit(cursor() - 1, cursor(), {}); };
   keyMap = NewKeyMap({
-      {KeyLeft, [this](KeyEvent&) { return moveTo(cursor - 1); }},
-      {KeyRight, [this](KeyEvent&) { return moveTo(cursor + 1); }},
+      {KeyLeft, [this, cursor](KeyEvent&) { return moveTo(cursor() - 1); }},
+      {KeyRight, [this, cursor](KeyEvent&) { return moveTo(cursor() + 1); }},
       {KeyHome, [this](KeyEvent&) { return moveTo(0); }},
       {CtrlKey('A'), [this](KeyEvent&) { return moveTo(0); }},
       {KeyEnd, [this](KeyEvent&) { return moveTo(Length()); }},
       {CtrlKey('E'), [this](KeyEvent&) { return moveTo(Length()); }},
       {KeyBackspace, erasePrevious},
       {KeyBackspace2, erasePrevious},
-      {KeyDelete, [this](KeyEvent&) { return eraseRange(cursor, cursor + 1); }},
-      {CtrlKey('K'), [this](KeyEvent&) { return eraseRange(cursor, Length()); }},
-      {CtrlKey('U'), [this](KeyEvent&) { return eraseRange(0, cursor); }},
-      {CtrlKey('W'), [this](KeyEvent&) { return eraseWordBefore(); }},
+      {KeyDelete, [this, cursor](KeyEvent&) { return edit(cursor(), cursor() + 1, {}); }},
+      {CtrlKey('K'), [this, cursor](KeyEvent&) { return edit(cursor(), Length(), {}); }},
+      {CtrlKey('U'), [this, cursor](KeyEvent&) { return edit(0, cursor(), {}); }},
+      {CtrlKey('W'),
+       [this, cursor](KeyEvent&) {
+         const TextPos start = detail::WordStartBefore(state->text, state->text.Cursor());
+         return edit(start.index, cursor(), {});
+       }},
       {KeyEnter, [this](KeyEvent&) { return submit(); }},
   });
 }
 
 bool TextInput::HandleKey(KeyEvent& ev) {
   if (!active) return false;
-  if (IsTyped(ev)) return typeChar(ev.ch);
+  if (detail::IsTypedKey(ev)) {
+    std::string typed;
+    unicode::AppendUtf8(typed, ev.ch);
+    return edit(Cursor(), Cursor(), typed);
+  }
   return keyMap.Handle(ev);
 }
 
-void TextInput::SetValue(std::string_view text) {
-  replaceBytes(0, Length(), text);
-  cursor = Length();
+bool TextInput::HandlePaste(PasteEvent& ev) {
+  if (!active) return false;
+  const std::string text = detail::CleanPaste(ev.text, " ", false);
+  return text.empty() || edit(Cursor(), Cursor(), text);
 }
+
+void TextInput::SetValue(std::string_view text) {
+  state->text.Assign(text);
+  state->scroll = {};
+}
+
+const std::string& TextInput::Value() const { return state->text.Text(); }
+std::int64_t TextInput::Cursor() const { return state->text.Cursor().index; }
+std::int64_t TextInput::Length() const { return state->text.Length(); }
+std::int64_t TextInput::ScrollOffset() const { return state->scroll.index; }
 
 // ---- editing ----
 
-bool TextInput::typeChar(char32_t ch) {
-  std::string bytes;
-  unicode::AppendUtf8(bytes, ch);
-  replaceBytes(cursor, cursor, bytes);
-  changed();
-  return true;
-}
-
 bool TextInput::moveTo(std::int64_t to) {
-  cursor = std::clamp<std::int64_t>(to, 0, Length());
+  state->text.MoveTo(to);
   return true;
 }
 
-bool TextInput::eraseRange(std::int64_t from, std::int64_t to) {
+// Replaces characters from .. to with `bytes` and reports the change; an
+// edit that changes nothing is still consumed.
+bool TextInput::edit(std::int64_t from, std::int64_t to, std::string_view bytes) {
   from = std::max<std::int64_t>(from, 0);
   to = std::min(to, Length());
-  if (from >= to) return true;
-  replaceBytes(from, to, {});
-  changed();
+  if (from >= to && bytes.empty()) return true;
+  const TextPos changedFrom = state->text.Replace(from, to, bytes);
+  if (state->scroll.index > changedFrom.index) state->scroll = changedFrom;
+  if (const TextFunc f = onChange) {  // a copy: the callback may replace itself
+    const detail::TextBuffer::Pin pin(state->text);
+    f(state->text.Text());
+  }
   return true;
-}
-
-bool TextInput::eraseWordBefore() {
-  std::int64_t start = cursor;
-  while (start > 0 && IsSpace(cluster(start - 1))) --start;
-  while (start > 0 && !IsSpace(cluster(start - 1))) --start;
-  return eraseRange(start, cursor);
 }
 
 bool TextInput::submit() {
   if (!onSubmit) return false;
   const TextFunc f = onSubmit;  // a copy: the callback may replace itself
-  f(value);
+  const detail::TextBuffer::Pin pin(state->text);
+  f(state->text.Text());
   return true;
 }
 
-void TextInput::changed() {
-  if (const TextFunc f = onChange) f(value);
-}
-
-// Replaces the characters from..to with `bytes` and puts the cursor after
-// them. The character boundaries before `from` stand, except the last one
-// before it: what is inserted may join that character (a combining mark), so
-// the text is segmented again from there (unless that character is already
-// kLongestJoin long). At the end of the text that is a character or two,
-// whatever the length.
-void TextInput::replaceBytes(std::int64_t from, std::int64_t to, std::string_view bytes) {
-  const std::size_t start = bounds[static_cast<std::size_t>(from)];
-  value.replace(start, bounds[static_cast<std::size_t>(to)] - start, bytes);
-  const bool joinable =
-      from > 0 && start - bounds[static_cast<std::size_t>(from) - 1] < kLongestJoin;
-  const std::int64_t redo = joinable ? from - 1 : from;
-  bounds.resize(static_cast<std::size_t>(redo) + 1);
-  for (std::size_t pos = bounds.back(); pos < value.size();) {
-    pos = unicode::NextClusterEnd(value, pos);
-    bounds.push_back(pos);
-  }
-  const std::size_t after = start + bytes.size();
-  cursor = redo;
-  while (bounds[static_cast<std::size_t>(cursor)] < after) ++cursor;
-}
-
 // ---- drawing ----
-
-std::string_view TextInput::cluster(std::int64_t i) const {
-  const std::size_t start = bounds[static_cast<std::size_t>(i)];
-  return std::string_view(value).substr(start, bounds[static_cast<std::size_t>(i) + 1] - start);
-}
-
-std::int64_t TextInput::widthOf(std::int64_t i) const { return unicode::ClusterWidth(cluster(i)); }
 
 // Keeps the scroll offset where it is while the cursor cell stays in view;
 // otherwise scrolls just far enough. When the end of the text is in view,
 // it scrolls back as far as the field then stays full. Each step walks at
 // most the field's width.
 void TextInput::scrollToCursor() {
-  const std::int64_t n = Length();
-  const std::int64_t cursorWidth = cursor < n ? widthOf(cursor) : 1;
-  scroll = std::min(scroll, cursor);
+  const detail::TextBuffer& text = state->text;
+  TextPos& scroll = state->scroll;
+  const TextPos cursor = text.Cursor();
+  const std::int64_t n = text.Length();
+  const std::int64_t cursorWidth = cursor.index < n ? state->widthAt(cursor) : 1;
+  if (scroll.index > cursor.index) scroll = cursor;
   std::int64_t used = cursorWidth;
-  for (std::int64_t i = scroll; i < cursor && used <= w; ++i) used += widthOf(i);
+  for (TextPos p = scroll; p.index < cursor.index && used <= w; p = text.Next(p)) {
+    used += state->widthAt(p);
+  }
   if (used > w) {
     scroll = cursor;
     used = cursorWidth;
-    while (scroll > 0 && used + widthOf(scroll - 1) <= w) used += widthOf(--scroll);
+    while (scroll.index > 0 && used + state->widthAt(text.Prev(scroll)) <= w) {
+      scroll = text.Prev(scroll);
+      used += state->widthAt(scroll);
+    }
   }
   std::int64_t tail = 1;  // the cursor cell after the end
-  for (std::int64_t i = scroll; i < n && tail <= w; ++i) tail += widthOf(i);
-  while (scroll > 0 && tail + widthOf(scroll - 1) <= w) tail += widthOf(--scroll);
+  for (TextPos p = scroll; p.index < n && tail <= w; p = text.Next(p)) tail += state->widthAt(p);
+  while (scroll.index > 0 && tail + state->widthAt(text.Prev(scroll)) <= w) {
+    scroll = text.Prev(scroll);
+    tail += state->widthAt(scroll);
+  }
 }
 
 void TextInput::Draw(TermScreen& screen) {
   if (!visible || w <= 0 || h <= 0) return;
   helpers::Fill(x, y, detail::SatAdd(x, w - 1), y, U' ', style, screen);
-  if (value.empty()) {
-    scroll = 0;
+  if (Length() == 0) {
+    state->scroll = {};
     drawPlaceholder(screen);
-  } else {
-    scrollToCursor();
-    drawValue(screen);
+    return;
   }
+  state->mask = maskChar == 0 ? std::string() : MaskText(maskChar);
+  state->maskWidth = std::max<std::int64_t>(unicode::TextWidth(state->mask), 1);
+  scrollToCursor();
+  drawValue(screen);
 }
 
 // The characters from the scroll offset that fit, then the cursor cell over
 // them: the character under the cursor reversed, or a reversed blank at the
 // end (or where a wide character has no room).
 void TextInput::drawValue(TermScreen& screen) const {
-  std::int64_t last = scroll;
+  const detail::TextBuffer& text = state->text;
+  const std::int64_t cursor = Cursor();
   std::int64_t used = 0;
   std::int64_t cursorColumn = w;  // out of view until found
-  for (; last < Length() && used + widthOf(last) <= w; ++last) {
-    if (last == cursor) cursorColumn = used;
-    used += widthOf(last);
+  TextPos p = state->scroll;
+  for (; p.index < text.Length() && used + state->widthAt(p) <= w; p = text.Next(p)) {
+    if (p.index == cursor) cursorColumn = used;
+    helpers::DrawText(detail::SatAdd(x, used), y, state->shownAt(p), style, screen);
+    used += state->widthAt(p);
   }
-  if (cursor == last) cursorColumn = used;
-  const std::size_t from = bounds[static_cast<std::size_t>(scroll)];
-  const std::string_view shown(value.data() + from, bounds[static_cast<std::size_t>(last)] - from);
-  helpers::DrawText(x, y, shown, style, screen);
+  if (cursor == p.index) cursorColumn = used;
   if (!active || cursorColumn >= w) return;
-  const std::string_view under = cursor < last ? cluster(cursor) : std::string_view(" ");
+  const std::string_view under = cursor < p.index ? state->shownAt(text.Cursor()) : " ";
   helpers::DrawText(detail::SatAdd(x, cursorColumn), y, under, style.Reverse(true), screen);
 }
 

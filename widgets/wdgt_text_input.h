@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "widgets/export.h"
 #include "widgets/keymap.h"
@@ -28,18 +27,38 @@ namespace widgets {
 ///   empty, placeholder "File name":                     File nam   (dim)
 /// ~~~
 ///
+/// With a mask (SetMask), for passwords, each character shows as the mask,
+/// one mask per character however wide the character is:
+///
+/// ~~~
+///   "pässwörd" masked, the cursor at the end:           ••••••••█
+/// ~~~
+///
 /// Keys while active: any printable character types at the cursor; Left,
 /// Right, Home (Ctrl-A) and End (Ctrl-E) move it; Backspace and Delete delete
 /// the character before and under it; Ctrl-K deletes to the end, Ctrl-U to
 /// the start, Ctrl-W the word before it; Enter calls the submit callback.
-/// Typing at the end costs the same at any length, so that a paste, which
-/// arrives as keys, stays linear in its size; for that, a character already
+/// A paste is inserted whole, its line breaks as spaces, with one on-change.
+/// An edit costs what it changes wherever the cursor is, so that a paste that
+/// arrives as keys stays linear in its size; for that, a character already
 /// 128 bytes long (a letter with dozens of marks) takes no more marks, and
 /// the next one typed starts a character of its own.
+///
+/// The callbacks get a view of the text that stays valid and unchanged for
+/// the whole call, even when the callback changes the text.
 class WIDGETS_API TextInput : public WidgetBase {
  public:
   /// Called with the field's text.
   using TextFunc = std::function<void(std::string_view value)>;
+
+  /// The mask SetMask uses when given none: a bullet, shown as '*' where the
+  /// terminal's character set has no bullet (an ASCII locale).
+  static constexpr char32_t MaskDefault = U'\u2022';
+
+  TextInput();
+  ~TextInput() override;
+  TextInput(const TextInput&) = delete;
+  TextInput& operator=(const TextInput&) = delete;
 
   /// Stores id and style; visible, focusable and tabbable, empty.
   void Init(std::string_view newId, CellStyle newStyle) override;
@@ -48,11 +67,14 @@ class WIDGETS_API TextInput : public WidgetBase {
   /// Edits while active. The editing keys are consumed even where they change
   /// nothing; Enter only when a submit callback is set; other keys give false.
   bool HandleKey(KeyEvent& ev) override;
+  /// Inserts the pasted text whole at the cursor while active, line breaks
+  /// as spaces and other control characters left out: one on-change.
+  bool HandlePaste(PasteEvent& ev) override;
 
   /// Replaces the text, with the cursor at its end; no callback is called.
   void SetValue(std::string_view text);
-  /// The text.
-  const std::string& Value() const { return value; }
+  /// The text (never the mask).
+  const std::string& Value() const;
   /// Sets what the field shows, dim, while it is empty.
   void SetPlaceholder(std::string_view text) { placeholder = std::string(text); }
   /// The placeholder.
@@ -61,38 +83,35 @@ class WIDGETS_API TextInput : public WidgetBase {
   void SetOnChange(TextFunc f) { onChange = std::move(f); }
   /// Sets what Enter calls with the text; empty leaves Enter to the container.
   void SetOnSubmit(TextFunc f) { onSubmit = std::move(f); }
+  /// Shows each character as `mask` (a password field); 0 shows the text
+  /// again. A mask the terminal cannot show (beyond ASCII in an ASCII
+  /// locale) shows as '*'.
+  void SetMask(char32_t mask = MaskDefault) { maskChar = mask; }
+  /// The mask; 0 for none.
+  char32_t Mask() const { return maskChar; }
 
   /// The cursor, in characters from the start (0 to Length()).
-  std::int64_t Cursor() const { return cursor; }
+  std::int64_t Cursor() const;
   /// The number of characters.
-  std::int64_t Length() const { return static_cast<std::int64_t>(bounds.size()) - 1; }
+  std::int64_t Length() const;
   /// The first character in view, as of the last Draw.
-  std::int64_t ScrollOffset() const { return scroll; }
+  std::int64_t ScrollOffset() const;
 
  private:
+  struct State;
   void initKeyMap();
-  bool typeChar(char32_t ch);
+  bool edit(std::int64_t from, std::int64_t to, std::string_view bytes);
   bool moveTo(std::int64_t to);
-  bool eraseRange(std::int64_t from, std::int64_t to);
-  bool eraseWordBefore();
   bool submit();
-  void replaceBytes(std::int64_t from, std::int64_t to, std::string_view bytes);
-  void changed();
   void scrollToCursor();
-  std::string_view cluster(std::int64_t i) const;
-  std::int64_t widthOf(std::int64_t i) const;
   void drawValue(TermScreen& screen) const;
   void drawPlaceholder(TermScreen& screen) const;
 
-  std::string value;
+  std::unique_ptr<State> state;
   std::string placeholder;
-  // Where each character starts, and the text's end last: the positions that
-  // the cursor and the scroll offset count in.
-  std::vector<std::size_t> bounds{0};
-  std::int64_t cursor = 0;
-  std::int64_t scroll = 0;
   TextFunc onChange;
   TextFunc onSubmit;
+  char32_t maskChar = 0;
   KeyMap keyMap;
 };
 

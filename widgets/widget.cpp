@@ -47,6 +47,10 @@ bool Widget::HandlePaste(PasteEvent& ev) {
 
 void Widget::DrawPopup(TermScreen&) {}
 
+void WidgetBase::HandleTime(const TimeEvent& ev) {
+  ForEachChild([&ev](Widget& child) { child.HandleTime(ev); });
+}
+
 std::uint64_t NextPopupOrder() {
   // Only ever counts up; its one job is to order pop-ups by their opening.
   static std::atomic<std::uint64_t> last{0};

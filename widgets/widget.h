@@ -174,7 +174,9 @@ class WIDGETS_API WidgetBase : public Widget {
     w = ev.width;
     h = ev.height;
   }
-  void HandleTime(const TimeEvent&) override {}
+  /// Hands the event on to every child (ForEachChild), so that a widget that
+  /// changes with time gets the App's tick wherever it is in the tree.
+  void HandleTime(const TimeEvent& ev) override;
   const std::string& Id() const override { return id; }
   std::int64_t MinH() const override { return 0; }
   std::int64_t MinW() const override { return 0; }

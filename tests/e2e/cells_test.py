@@ -19,6 +19,7 @@ from tmux_harness import TmuxSession, tmux_available, wait_until  # noqa: E402
 
 PROBE = os.environ.get("CELLS_PROBE", "")
 W, H = 60, 14
+CUT_CLUSTERS_ROW = 12  # clusters the terminal gets in part, between borders
 LINE_LETTERS = {"│": "x", "─": "q", "┌": "l", "┐": "k", "└": "m", "┘": "j"}
 
 
@@ -54,13 +55,21 @@ class CellsInTmux(unittest.TestCase):
         screen = s.lines()
         self.assertEqual(len(rows), H)
         for y, (want, got) in enumerate(zip(rows, screen)):
-            self.assertEqual(got.rstrip(), want.rstrip(), f"row {y}")
+            if y != CUT_CLUSTERS_ROW:
+                self.assertEqual(got.rstrip(), want.rstrip(), f"row {y}")
         # What the probe drew is there: the wide characters, the halves blanked.
         self.assertIn(" 日本語フォルダ/      │   確認 OK  │", rows[1])
         self.assertEqual(rows[8].rstrip(), "漢x  yスト")
         self.assertIn("│e\u0301te\u0301 中文      │", rows[5])
         self.assertIn("│👍 ok 한글    │", rows[6])
         self.assertEqual(rows[9].rstrip(), "wide at the edge: ñé")
+
+    def test_clusters_sent_in_part_keep_every_later_cell_in_its_column(self):
+        s, rows, _ = self.run_probe("xterm-256color", "C.UTF-8")
+        self.assertEqual(rows[CUT_CLUSTERS_ROW].rstrip(), "│👨‍👩‍👧‍👦│🇫🇷│👩‍💻│x│")
+        # The family as its first person, the flag as its region's letters,
+        # the coder as a woman: nothing joins the border after it.
+        self.assertEqual(s.lines()[CUT_CLUSTERS_ROW].rstrip(), "│👨│FR│👩│x│")
 
     def test_an_ascii_locale_shows_one_question_mark_a_column(self):
         s, rows, _ = self.run_probe("xterm-256color", "C")

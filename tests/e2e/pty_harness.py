@@ -4,6 +4,7 @@ exactly the bytes it writes.
 
     p = PtyProgram([probe])
     out = p.read_until(b"size: 80x24")
+    p.resize(100, 30)          # TIOCSWINSZ and SIGWINCH
     p.hang_up()
     status = p.wait()          # as os.waitpid gives it
     p.close()
@@ -110,6 +111,16 @@ class PtyProgram:
 
     def write(self, data):
         os.write(self.fd, data)
+
+    def resize(self, width, height):
+        """Sets the terminal's size as a terminal emulator does, and tells the
+        program with SIGWINCH."""
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", height, width, 0, 0))
+        os.kill(self.pid, signal.SIGWINCH)
+
+    def modes(self):
+        """The terminal's modes (termios.tcgetattr) as the program's side has them."""
+        return termios.tcgetattr(self.fd)
 
     def hang_up(self):
         """Closes the terminal's master side under the program."""

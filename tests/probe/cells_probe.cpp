@@ -78,6 +78,9 @@ struct Tree {
     Clusters(screen, 4, 10, "p200", plain.Foreground(200));
     Clusters(screen, 9, 10, "rgb", plain.Foreground(widgets::ColorRGB(250, 10, 10)));
     Clusters(screen, 13, 10, "bg", plain.Background(widgets::ColorRGB(0, 0, 255)));
+    // Clusters the terminal path cannot send whole, each between borders that
+    // must stay in their columns: a ZWJ family, a flag, a ZWJ pair.
+    Clusters(screen, 0, 12, "│👨‍👩‍👧‍👦│🇫🇷│👩‍💻│x│", plain);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/term/memory_screen.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "widgets/term/utf8.h"
@@ -137,22 +138,36 @@ void MemoryScreen::PostKey(KeyCode key, char32_t ch, KeyMod mod) {
 
 void MemoryScreen::PostRune(char32_t ch, KeyMod mod) { PostKey(KeyRune, ch, mod); }
 
-// Calls `cell(c, first, last)` for each cell of each row of the region, and
-// gives one line per row; coordinates past the int64 limits are outside.
+namespace {
+
+// The part of [from, from + length) inside [0, size), as its first and its
+// end; empty (first == end) when they do not meet.
+std::pair<std::int64_t, std::int64_t> Clip(std::int64_t from, std::int64_t length,
+                                           std::int64_t size) {
+  std::int64_t end = 0;
+  if (length <= 0) return {0, 0};
+  if (__builtin_add_overflow(from, length, &end)) end = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t first = std::clamp<std::int64_t>(from, 0, size);
+  return {first, std::clamp<std::int64_t>(end, first, size)};
+}
+
+}  // namespace
+
+// Calls `each(line, c, first, last)` for each cell of each row of the region
+// clipped to the grid, and gives one line per row: what a dump costs is
+// bounded by the grid, whatever region is asked for.
 template <class Each>
 std::vector<std::string> MemoryScreen::dumpRegion(std::int64_t x, std::int64_t y,
                                                   std::int64_t width, std::int64_t height,
                                                   Each each) const {
+  const auto [col0, col1] = Clip(x, width, grid_.Width());
+  const auto [row0, row1] = Clip(y, height, grid_.Height());
   std::vector<std::string> lines;
-  for (std::int64_t i = 0; i < height; ++i) {
-    std::int64_t row = -1;
-    if (__builtin_add_overflow(y, i, &row)) row = -1;
+  lines.reserve(static_cast<std::size_t>(row1 - row0));
+  for (std::int64_t row = row0; row < row1; ++row) {
     std::string line;
-    for (std::int64_t j = 0; j < width; ++j) {
-      std::int64_t col = -1;
-      if (__builtin_add_overflow(x, j, &col)) col = -1;
-      each(line, At(col, row), j == 0, j == width - 1);
-    }
+    for (std::int64_t col = col0; col < col1; ++col)
+      each(line, grid_.At(col, row), col == col0, col == col1 - 1);
     lines.push_back(std::move(line));
   }
   return lines;

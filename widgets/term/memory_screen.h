@@ -69,8 +69,9 @@ class WIDGETS_API MemoryScreen : public TermScreen {
 
   /// The characters of the rows y .. y+height-1, columns x .. x+width-1, one
   /// text line (UTF-8) per row, as a terminal's row reads: a wide character
-  /// once (half of one at either end of the region as a space). Cells
-  /// outside the grid show as spaces.
+  /// once (half of one at either end of the region as a space). The region
+  /// is clipped to the grid first: rows and columns outside it are left out,
+  /// so a dump costs at most the grid's cells, whatever it asks for.
   std::vector<std::string> Dump(std::int64_t x, std::int64_t y, std::int64_t width,
                                 std::int64_t height) const;
   /// The whole grid as Dump gives it.
@@ -96,6 +97,10 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   std::optional<std::pair<std::int64_t, std::int64_t>> Cursor() const { return cursor_; }
   /// Whether End was called.
   bool Ended() const { return ended_; }
+  /// Says whether characters beyond ASCII show (true at first), so that tests
+  /// see what widgets draw for a terminal in an ASCII locale.
+  void SetShowsUnicode(bool on) { showsUnicode_ = on; }
+  bool ShowsUnicode() const override { return showsUnicode_; }
 
  protected:
   /// For a subclass that overrides writeCell to see every write (also those
@@ -125,6 +130,7 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   std::int64_t presents_ = 0;
   std::int64_t resyncs_ = 0;
   std::optional<std::pair<std::int64_t, std::int64_t>> cursor_;
+  bool showsUnicode_ = true;
   // Changed with queueMutex_ held, so that a waiting NextEventUntil sees it.
   std::atomic<bool> ended_ = false;
 };

@@ -27,6 +27,7 @@
 #include "widgets/term/detail/color_match.h"
 #include "widgets/term/detail/input_decoder.h"
 #include "widgets/term/detail/terminal_restore.h"
+#include "widgets/term/detail/terminal_size.h"
 #include "widgets/term/unicode.h"
 
 // Last: the curses and terminfo headers define macros for many plain words.
@@ -82,6 +83,22 @@ bool SameCodeset(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
     if (lower(a[i]) != lower(b[i])) return false;
   }
+  return true;
+}
+
+// A flag (two regional indicators) as the two letters of its region code,
+// which any character set holds: "FR" for the French flag.
+bool FlagLetters(std::string_view cluster, wchar_t& first, wchar_t& second) {
+  constexpr char32_t kA = 0x1F1E6, kZ = 0x1F1FF;
+  const auto letter = [](char32_t cp) { return static_cast<wchar_t>(L'A' + (cp - kA)); };
+  std::size_t pos = 0;
+  const unicode::Decoded a = unicode::DecodeUtf8(cluster, pos);
+  pos += a.length;
+  if (!a.valid || a.cp < kA || a.cp > kZ || pos >= cluster.size()) return false;
+  const unicode::Decoded b = unicode::DecodeUtf8(cluster, pos);
+  if (!b.valid || b.cp < kA || b.cp > kZ || pos + b.length != cluster.size()) return false;
+  first = letter(a.cp);
+  second = letter(b.cp);
   return true;
 }
 
@@ -203,6 +220,7 @@ struct NcursesScreen::Impl {
   std::optional<ScreenError> startCurses();
   void setInputModes();
   void prepareSequences();
+  std::pair<std::int64_t, std::int64_t> terminalSize() const;
   void takeSize();
   void teardown();
   void writeRaw(std::string_view bytes);
@@ -219,7 +237,7 @@ struct NcursesScreen::Impl {
   Event deadEvent(std::optional<TimePoint> deadline);
   void putRun(std::int64_t y, std::int64_t x, std::span<const Grid::Slot> slots);
   static attr_t attrsOf(const Grid::Slot& c);
-  int glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX + 1], attr_t& attrs);
+  int glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX + 1], attr_t& attrs, wchar_t& second);
   bool shows(const wchar_t* text, std::size_t n, int width, bool whole) const;
   int pairFor(CellStyle s);
 };
@@ -290,6 +308,10 @@ std::optional<ScreenError> NcursesScreen::Impl::startCurses() {
   out = fdopen(outFd, "w");
   if (!out) return Error(SystemError("cannot use the controlling terminal /dev/tty", errno));
   use_extended_names(TRUE);
+  // ncurses starts at the description's size, whatever LINES/COLUMNS say
+  // (30000x30000 would take gigabytes before any check); takeSize then sets
+  // the terminal's, cut to what the surface holds.
+  use_env(FALSE);
   screen = newterm(termName.c_str(), out, out);
   if (!screen) {
     return Error("cannot start the terminal of type \"" + Printable(termName) + "\" (TERM)");
@@ -339,17 +361,35 @@ void NcursesScreen::Impl::prepareSequences() {
   detail::SetRestoreSequence(restore);
 }
 
-// The grid at the terminal's size. ncurses may have taken LINES/COLUMNS from
-// the environment; the terminal itself knows better.
-void NcursesScreen::Impl::takeSize() {
+// The terminal's size: what the terminal says, else LINES and COLUMNS, else
+// its description's; cut to the area the surface holds (the top-left part).
+std::pair<std::int64_t, std::int64_t> NcursesScreen::Impl::terminalSize() const {
   winsize ws{};
-  if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-      (ws.ws_row != LINES || ws.ws_col != COLS)) {
-    resizeterm(ws.ws_row, ws.ws_col);
-  }
-  int h = 0, w = 0;
-  getmaxyx(stdscr, h, w);
-  resizeGrid(std::max(w, 0), std::max(h, 0));
+  if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    return detail::ClampTerminalSize(ws.ws_col, ws.ws_row);
+  const auto side = [](const char* env, const char* cap) -> std::int64_t {
+    const char* v = std::getenv(env);
+    if (const auto n = detail::ParseTerminalSide(v ? v : "")) return *n;
+    const int n = tigetnum(cap);
+    return n > 0 ? n : 0;
+  };
+  std::int64_t w = side("COLUMNS", "cols"), h = side("LINES", "lines");
+  if (w <= 0 || h <= 0) std::tie(w, h) = std::pair<std::int64_t, std::int64_t>{80, 24};
+  return detail::ClampTerminalSize(w, h);
+}
+
+// ncurses and the grid at the terminal's size.
+void NcursesScreen::Impl::takeSize() {
+  const auto [w, h] = terminalSize();
+  // Shrunk first, then grown: resizeterm passes through the larger of both
+  // sides, which for 32767x24 to 80x26214 would be billions of cells.
+  const int rows0 = std::min(LINES, static_cast<int>(h)),
+            cols0 = std::min(COLS, static_cast<int>(w));
+  if (rows0 != LINES || cols0 != COLS) resizeterm(rows0, cols0);
+  if (w != COLS || h != LINES) resizeterm(static_cast<int>(h), static_cast<int>(w));
+  int rows = 0, cols = 0;
+  getmaxyx(stdscr, rows, cols);
+  resizeGrid(std::max(cols, 0), std::max(rows, 0));
 }
 
 // Bytes for the terminal outside ncurses' updates (which have all been
@@ -496,13 +536,7 @@ void NcursesScreen::Impl::resized() {
     decoder.Timeout();
     takeKeys();
   }
-  winsize ws{};
-  if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    resizeterm(ws.ws_row, ws.ws_col);
-  }
-  int h = 0, w = 0;
-  getmaxyx(stdscr, h, w);
-  resizeGrid(std::max(w, 0), std::max(h, 0));
+  takeSize();
   queue.emplace_back(SizeEvent{Clock::now(), grid.Width(), grid.Height()});
 }
 
@@ -512,15 +546,10 @@ void NcursesScreen::Impl::resized() {
 void NcursesScreen::Impl::resumed() {
   reset_prog_mode();
   writeRaw(takeOver);
-  winsize ws{};
-  if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-      (ws.ws_col != grid.Width() || ws.ws_row != grid.Height())) {
-    resizeterm(ws.ws_row, ws.ws_col);
-    int h = 0, w = 0;
-    getmaxyx(stdscr, h, w);
-    resizeGrid(std::max(w, 0), std::max(h, 0));
+  const auto before = std::pair{grid.Width(), grid.Height()};
+  takeSize();
+  if (std::pair{grid.Width(), grid.Height()} != before)
     queue.emplace_back(SizeEvent{Clock::now(), grid.Width(), grid.Height()});
-  }
   owner->Resync();
 }
 
@@ -597,9 +626,10 @@ attr_t NcursesScreen::Impl::attrsOf(const Grid::Slot& c) {
 
 // The characters that show cell `c` on this terminal, into `text` (ended by
 // a 0), and the columns they take: its own cluster where the character set
-// holds it and ncurses gives it the grid's width, else a stand-in.
-int NcursesScreen::Impl::glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX + 1],
-                               attr_t& attrs) {
+// holds it and ncurses gives it the grid's width, else a stand-in. A wide
+// cell shown in one column gets `second` in its continuation.
+int NcursesScreen::Impl::glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX + 1], attr_t& attrs,
+                               wchar_t& second) {
   const int width = c.Width();
   std::string buf;
   const std::string_view cluster = grid.Text(c, buf);
@@ -609,7 +639,7 @@ int NcursesScreen::Impl::glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX +
     const unicode::Decoded d = unicode::DecodeUtf8(cluster, pos);
     const auto wc = static_cast<wchar_t>(d.cp);
     // The first character takes the columns; ncurses holds only marks that
-    // take none after it (a longer sequence shows its first character).
+    // take none after it.
     if (n > 0 && wcwidth(wc) != 0) break;
     if (n == 0 && (!d.valid || !unicode::IsPrintable(d.cp))) {
       text[n++] = L'\uFFFD';
@@ -618,8 +648,16 @@ int NcursesScreen::Impl::glyph(const Grid::Slot& c, wchar_t (&text)[CCHARW_MAX +
     text[n++] = wc;
     pos += d.length;
   }
+  const bool whole = pos == cluster.size();
+  // Part of a cluster (a ZWJ sequence, a skin tone) would join whatever the
+  // terminal gets next: such a cluster shows as its first character alone.
+  if (!whole) n = 1;
   text[n] = L'\0';
-  if (!shows(text, n, width, pos == cluster.size())) {
+  if (width == 2 && FlagLetters(cluster, text[0], second)) {
+    text[1] = L'\0';
+    return 1;
+  }
+  if (!shows(text, n, width, whole)) {
     if (const cchar_t* line = width == 1 ? LineDrawing(text[0]) : nullptr) {
       attr_t lineAttrs = A_NORMAL;
       short linePair = 0;
@@ -666,6 +704,7 @@ void NcursesScreen::Impl::putRun(std::int64_t y, std::int64_t x,
   std::optional<CellStyle> asciiStyle;
   cchar_t asciiBlank{};
   bool skipContinuation = false;
+  wchar_t second = L'?';  // the stand-in of the next continuation
   for (const Grid::Slot& c : slots) {
     cchar_t& cc = run[n];
     if (c.ch >= 0x20 && c.ch < 0x7F && !(c.meta & Grid::kPooled)) {
@@ -685,7 +724,13 @@ void NcursesScreen::Impl::putRun(std::int64_t y, std::int64_t x,
     }
     wchar_t text[CCHARW_MAX + 1] = {L'?', L'\0'};
     attr_t attrs = attrsOf(c);
-    const int taken = (c.meta & Grid::kContinuation) ? 1 : glyph(c, text, attrs);
+    int taken = 1;
+    if (c.meta & Grid::kContinuation) {
+      text[0] = second;
+    } else {
+      second = L'?';
+      taken = glyph(c, text, attrs, second);
+    }
     skipContinuation = taken == 2;
     const int pair = pairFor(c.Style());
     if (setcchar(&cc, text, attrs, 0, &pair) == ERR) {
@@ -752,6 +797,8 @@ void NcursesScreen::Resync() {
 std::pair<std::int64_t, std::int64_t> NcursesScreen::Dimensions() const {
   return {impl_->grid.Width(), impl_->grid.Height()};
 }
+
+bool NcursesScreen::ShowsUnicode() const { return impl_->utf8; }
 
 Event NcursesScreen::NextEvent() { return impl_->nextEvent(std::nullopt); }
 

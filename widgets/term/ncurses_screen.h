@@ -39,6 +39,12 @@ namespace widgets {
 ///    characters, which a UTF-8 reader cannot tell from real ones; Alt stays
 ///    an Esc prefix.
 ///
+///  - Size: the terminal's (TIOCGWINSZ), else LINES and COLUMNS, else its
+///    description's. A terminal larger than the surface holds (more than
+///    32767 columns or rows, or more than 2^21 cells) is used in its top-left
+///    part, the rows cut first: 40000x24 works as 32767x24, 10000x10000 as
+///    10000x209. Dimensions and SizeEvent give the part in use.
+///
 /// Input: the surface reads the terminal's bytes itself and decodes them with
 /// InputDecoder, using the key sequences of the terminal description plus the
 /// usual xterm forms; ncurses does the output only. A lone Esc arrives after
@@ -50,6 +56,10 @@ namespace widgets {
 /// for the rest, or NextEventUntil has a deadline). A size change gives a
 /// SizeEvent with the size ncurses was resized to. Posted events come in
 /// posting order, each after the input read before it was noticed.
+///
+/// A fatal signal on any thread gives the terminal back (see
+/// detail/terminal_restore.h); a thread of the program's own that may
+/// overflow its stack needs UseSignalStack (widgets/term/signal_stack.h).
 ///
 /// Stop and resume: SIGTSTP gives the terminal back as End would and stops
 /// the program; on SIGCONT (also after SIGSTOP) the surface takes it again as
@@ -81,6 +91,8 @@ class WIDGETS_API NcursesScreen final : public TermScreen {
   void Present() override;
   void Resync() override;
   std::pair<std::int64_t, std::int64_t> Dimensions() const override;
+  /// True in a UTF-8 locale, as chosen at Begin.
+  bool ShowsUnicode() const override;
   Event NextEvent() override;
   Event NextEventUntil(TimePoint deadline) override;
   void PostEvent(Event ev) override;

@@ -196,16 +196,7 @@ bool ArmTerminalRestore(int ttyFd, const termios& modes, int wakeFd) {
   act.sa_handler = OnEndingSignal;
   act.sa_mask = HandledSignals();
   act.sa_flags = SA_ONSTACK;
-  // An alternate stack for this thread, unless it has one already (the
-  // sanitizers, say, set up their own).
-  stack_t current{};
-  s.altStackInstalled = false;
-  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
-    stack_t mine{};
-    mine.ss_sp = gAltStack.data();
-    mine.ss_size = gAltStack.size();
-    s.altStackInstalled = sigaltstack(&mine, nullptr) == 0;
-  }
+  s.altStackInstalled = UseAltStack(gAltStack) == AltStack::Installed;
   ForEachEndingSignal([&](int sig) { Install(s, sig, act); });
 
   struct sigaction winch {};
@@ -233,6 +224,24 @@ void SetRestoreSequence(std::string_view bytes) {
   s.seqLen = n;
 }
 
+AltStack UseAltStack(std::span<char> stack) {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0) return AltStack::Failed;
+  if ((current.ss_flags & SS_DISABLE) == 0) return AltStack::Had;
+  stack_t mine{};
+  mine.ss_sp = stack.data();
+  mine.ss_size = stack.size();
+  return sigaltstack(&mine, nullptr) == 0 ? AltStack::Installed : AltStack::Failed;
+}
+
+void DropAltStack(std::span<char> stack) {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || current.ss_sp != stack.data()) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  sigaltstack(&off, nullptr);
+}
+
 void DisarmTerminalRestore() {
   RestoreState& s = State();
   if (!s.inUse.load()) return;
@@ -242,11 +251,7 @@ void DisarmTerminalRestore() {
     if (s.installed[i]) sigaction(sig, &s.previous[i], nullptr);
     s.installed[i] = false;
   }
-  if (s.altStackInstalled) {
-    stack_t off{};
-    off.ss_flags = SS_DISABLE;
-    sigaltstack(&off, nullptr);
-  }
+  if (s.altStackInstalled) DropAltStack(gAltStack);
   s.altStackInstalled = false;
   s.wakeFd = -1;
   s.ttyFd = -1;

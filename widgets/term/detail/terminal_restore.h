@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <span>
 #include <string_view>
 
 namespace widgets::detail {
@@ -42,6 +43,15 @@ bool ArmTerminalRestore(int ttyFd, const termios& modes, int wakeFd);
 void SetRestoreSequence(std::string_view bytes);
 // Puts the previous handlers back; after it no handler touches the terminal.
 void DisarmTerminalRestore();
+
+// What UseAltStack did for the calling thread.
+enum class AltStack { Installed, Had, Failed };
+// Makes `stack` the calling thread's alternate signal stack, so that the
+// handlers above run even when the thread's own stack is used up; a thread
+// that has one already (the sanitizers set up their own) keeps it.
+AltStack UseAltStack(std::span<char> stack);
+// Takes `stack` away again if it is the calling thread's alternate stack.
+void DropAltStack(std::span<char> stack);
 
 // Blocks the signals above (SIGWINCH, SIGTSTP and SIGCONT too) in the calling thread while it
 // lives, so that setting up or tearing down is not cut in the middle; signals

@@ -1,0 +1,34 @@
+#pragma once
+
+// Growth checks: how the time of a piece of work grows with its size, as a
+// ratio that a loaded machine does not blur (the best of a few runs each).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace widgets::testing {
+
+// The best of `runs` timings of work(n), in seconds.
+inline double BestTime(const std::function<void(std::int64_t)>& work, std::int64_t n,
+                       int runs = 3) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    work(n);
+    best = std::min(best,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+// time(4n) / time(n): about 4 for linear work, 16 for quadratic.
+inline double GrowthOfFourTimes(const std::function<void(std::int64_t)>& work, std::int64_t n) {
+  return BestTime(work, 4 * n) / std::max(BestTime(work, n), 1e-9);
+}
+
+// Linear work is well under this ratio on a busy machine; quadratic is far over.
+inline constexpr double kLinearGrowthBound = 9.0;
+
+}  // namespace widgets::testing
