@@ -1,7 +1,7 @@
 // A gallery of the widgets: a menu bar, a list that scrolls beside a label
 // that shows its cursor's item, a text field, check boxes and a button that
-// opens a dialog, on the application loop. Tab moves the focus, Esc opens the
-// menu bar (or closes the dialog), Ctrl-C ends the program.
+// opens a dialog, on the application loop. Tab and Shift-Tab move the focus,
+// Esc opens the menu bar (or closes the dialog), Ctrl-C ends the program.
 #include <widgets/app.h>
 #include <widgets/helpers/format.h>
 #include <widgets/wdgt_button.h>
@@ -24,34 +24,6 @@ namespace {
 
 constexpr int kItems = 1000;
 
-// The root: the dialog and what it covers, and over them the menu bar while
-// it has the keyboard, so that the panes do not hide its open drop-down.
-class Root : public WidgetBase {
- public:
-  Root(Dialog& d, Menu& b) : dialog(d), bar(b) { Init("root", StyleDefault); }
-  void Init(std::string_view newId, CellStyle newStyle) override {
-    InitBase(newId, newStyle);
-    visible = true;
-  }
-  void Draw(TermScreen& screen) override {
-    dialog.Draw(screen);
-    if (bar.Active() && !dialog.IsOpen()) bar.Draw(screen);
-  }
-  bool HandleKey(KeyEvent& ev) override { return dialog.HandleKey(ev); }
-  void HandleResize(const SizeEvent& ev) override {
-    WidgetBase::HandleResize(ev);
-    dialog.HandleResize(ev);
-  }
-  void SetActive(bool a) override {
-    active = a;
-    dialog.SetActive(a);
-  }
-
- private:
-  Dialog& dialog;
-  Menu& bar;
-};
-
 // The widget tree, owned here; the layouts hold the widgets by address.
 struct Gallery {
   std::unique_ptr<Dialog> dialog = NewDialog("dialog", StyleDefault);
@@ -67,7 +39,6 @@ struct Gallery {
   std::unique_ptr<LinearLayout> buttons = NewLinearLayout("buttons", StyleDefault);
   std::unique_ptr<Button> about = NewButton("about", StyleDefault);
   std::unique_ptr<Label> hint = NewLabel("hint", StyleDefault.Dim(true));
-  Root root{*dialog, menu->Menu()};
 
   explicit Gallery(App& app) {
     buildMenu(app);
@@ -98,16 +69,16 @@ struct Gallery {
     dialog->SetWidget(menu.get());
     dialog->AddButton("Ok", {});
     dialog->AddButton("Quit", [&app] { return app.Quit(), true; });
-    root.SetActive(true);
   }
+
+  // The dialog opens over everything else, so it is the root.
+  Widget& Root() { return *dialog; }
 
   void buildMenu(App& app) {
     Menu& bar = menu->Menu();
     bar.SetLabel("Gallery");
-    auto aboutItem = bar.CreateMenuItem("About", [this] {
-      menu->Menu().SetActive(false);
-      return show("About", "A gallery of the widgets.");
-    });
+    auto aboutItem =
+        bar.CreateMenuItem("About", [this] { return show("About", "A gallery of the widgets."); });
     auto quitItem = bar.CreateMenuItem("Quit", [&app] { return app.Quit(), true; });
     auto file =
         bar.CreateMenuItem("File", {}, MakeMenuItems(std::move(aboutItem), std::move(quitItem)));
@@ -151,5 +122,5 @@ int main() {
     return 1;
   }
   Gallery gallery(*app);
-  return app->Run(gallery.root);
+  return app->Run(gallery.Root());
 }

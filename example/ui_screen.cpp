@@ -4,6 +4,7 @@
 
 #include "example/ui.h"
 #include "widgets/helpers/format.h"
+#include "widgets/tree.h"
 
 namespace demo {
 
@@ -86,7 +87,7 @@ bool UiScreen::HandleKey(KeyEvent& ev) {
   return root->HandleKey(ev);
 }
 
-void UiScreen::Draw() { root->Draw(ui->Surface()); }
+void UiScreen::Draw() { DrawTree(*root, ui->Surface()); }
 
 bool UiScreen::Exit() {
   ui->stop();

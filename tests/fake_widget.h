@@ -27,9 +27,11 @@ class FakeWidget : public WidgetBase {
     tabbable = isTabbable;
   }
 
+  // Focusable, as the widgets that take keys are: a layout passes by one
+  // that is not.
   void Init(std::string_view newId, CellStyle newStyle) override {
     InitBase(newId, newStyle);
-    visible = true;
+    visible = focusable = true;
   }
 
   // Keys the widget consumes; every key offered is counted.

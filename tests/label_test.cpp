@@ -1,4 +1,5 @@
 #include "tests/test_support.h"
+#include "widgets/wdgt_button.h"
 #include "widgets/wdgt_label.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +74,9 @@ TEST(Label, IsNeverFocusedAndTabPassesItBy) {
 }
 
 TEST(Label, TabInAColumnSkipsIt) {
-  auto before =
-      NewLinearLayout("before", StyleDefault);  // empty layouts: tabbable, leave Tab alone
+  auto before = NewButton("before", StyleDefault);
   auto label = NewLabel("label", StyleDefault);
-  auto after = NewLinearLayout("after", StyleDefault);
+  auto after = NewButton("after", StyleDefault);
   auto column = NewLinearLayout("column", StyleDefault);
   for (Widget* child : {static_cast<Widget*>(before.get()), static_cast<Widget*>(label.get()),
                         static_cast<Widget*>(after.get())}) {

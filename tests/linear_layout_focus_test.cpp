@@ -13,12 +13,8 @@ namespace widgets {
 namespace {
 
 using testing::FakeWidget;
+using testing::Press;
 using testing::TraceLog;
-
-bool Press(Widget& w, KeyCode key) {
-  KeyEvent ev = NewKeyEvent(key, 0, ModNone);
-  return w.HandleKey(ev);
-}
 
 // column [A, row [B, C], top menu layout over inner [D, E], F], the focus on A.
 struct Tree {

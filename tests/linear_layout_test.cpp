@@ -21,13 +21,9 @@ void PrintTo(const LayoutFlag& f, std::ostream* os) { *os << "LayoutFlag{" << f.
 namespace {
 
 using testing::FakeWidget;
+using testing::Press;
 using testing::TraceLog;
 using Lines = std::vector<std::string>;
-
-bool Press(Widget& w, KeyCode key, char32_t ch = 0) {
-  KeyEvent ev = NewKeyEvent(key, ch, ModNone);
-  return w.HandleKey(ev);
-}
 
 // A layout over fake children "A", "B", ... that it does not own.
 struct Fixture {

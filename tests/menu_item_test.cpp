@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
 #include "widgets/term/memory_screen.h"
 
 namespace widgets {
 namespace {
 
+using testing::Press;
 using Lines = std::vector<std::string>;
 
 // A tree of labels, to build entries of any depth in one expression.
@@ -42,11 +44,6 @@ std::unique_ptr<MenuItem> EntryWithLeaves(int n) {
   auto item = Build(t);
   item->SetActive(true);
   return item;
-}
-
-bool Press(MenuItem& item, KeyCode key, char32_t ch = 0) {
-  KeyEvent ev = NewKeyEvent(key, ch, ModNone);
-  return item.HandleKey(ev);
 }
 
 TEST(MenuItemSize, WantWComparesAgainstTheRunningValue) {

@@ -5,17 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
 #include "widgets/term/memory_screen.h"
 
 namespace widgets {
 namespace {
 
+using testing::Press;
 using Lines = std::vector<std::string>;
-
-bool Press(Widget& w, KeyCode key) {
-  KeyEvent ev = NewKeyEvent(key, 0, ModNone);
-  return w.HandleKey(ev);
-}
 
 // The demo's bar: "Widget Example" with "File", which holds "Exit".
 struct DemoBar {

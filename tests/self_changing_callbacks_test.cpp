@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
 #include "widgets/keymap.h"
 #include "widgets/term/memory_screen.h"
 #include "widgets/wdgt_button.h"
@@ -21,13 +22,10 @@
 namespace widgets {
 namespace {
 
+using testing::Press;
+
 // Longer than any small-string buffer, so it lives on the heap.
 const std::string kWitness = "a captured text long enough to live on the heap";
-
-bool Press(Widget& w, KeyCode key) {
-  KeyEvent ev = NewKeyEvent(key, 0, ModNone);
-  return w.HandleKey(ev);
-}
 
 // A menu with one leaf entry "X", open, its entry focused by a draw.
 struct OneEntryMenu {

@@ -20,6 +20,7 @@
 #include "widgets/term/memory_screen.h"
 #include "widgets/term/unicode.h"
 #include "widgets/testing_gtest.h"  // PrintTo of a MemoryScreen
+#include "widgets/widget.h"
 
 namespace widgets {
 
@@ -60,6 +61,13 @@ struct CaseName {
     return TestName(std::string_view(param.param.name));
   }
 };
+
+// Offers `key` straight to `w`, as its container would; whether `w` consumed
+// it. Tests of whole applications use widgets::Pilot instead.
+inline bool Press(Widget& w, KeyCode key, char32_t ch = 0) {
+  KeyEvent ev = NewKeyEvent(key, ch, ModNone);
+  return w.HandleKey(ev);
+}
 
 // Matches a MemoryScreen whose rows from (x, y) down show `rows`: as Dump
 // gives them, or with `styled` as DumpStyled does. The region is as wide as

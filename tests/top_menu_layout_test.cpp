@@ -12,13 +12,9 @@ namespace widgets {
 namespace {
 
 using testing::FakeWidget;
+using testing::Press;
 using testing::TraceLog;
 using Lines = std::vector<std::string>;
-
-bool Press(Widget& w, KeyCode key) {
-  KeyEvent ev = NewKeyEvent(key, 0, ModNone);
-  return w.HandleKey(ev);
-}
 
 // The demo's root: the bar "Widget Example" with "File" > "Exit", over a child.
 struct DemoRoot {

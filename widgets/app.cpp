@@ -5,9 +5,7 @@
 #include <variant>
 
 #include "widgets/term/ncurses_screen.h"
-#include "widgets/wdgt_linear_layout.h"
-#include "widgets/wdgt_menu.h"
-#include "widgets/wdgt_top_menu_layout.h"
+#include "widgets/tree.h"
 
 namespace widgets {
 
@@ -17,27 +15,6 @@ bool QuitOnCtrlC(App& app, const KeyEvent& key) {
   if (key.key != KeyCtrlC) return false;
   app.Quit(0);
   return true;
-}
-
-// Whether the keys go to a menu that has the keyboard, following them down as
-// the layouts route them. A menu gives its entries their focus as it draws.
-bool MenuHasKeyboard(const Widget* w) {
-  while (w != nullptr) {
-    if (const auto* layout = dynamic_cast<const LinearLayout*>(w)) {
-      const auto& children = layout->Widgets();
-      const std::int64_t at = layout->Cursor();
-      w = at >= 0 && at < static_cast<std::int64_t>(children.size())
-              ? children[static_cast<std::size_t>(at)]
-              : nullptr;
-    } else if (const auto* top = dynamic_cast<const TopMenuLayout*>(w)) {
-      if (!top->Active()) return false;
-      if (top->Menu().Active()) return true;
-      w = top->GetWidget();
-    } else {
-      return dynamic_cast<const Menu*>(w) != nullptr && w->Active();
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -80,12 +57,13 @@ void App::giveBack() {
 
 // Input that is already waiting is all taken before the frame, so that a
 // burst costs one frame; then the tasks posted so far, then the due timers.
-// While a menu has the keyboard, each key of a burst finds the grid drawn (not
-// shown) after the one before, as a frame after each would leave it.
+// While a pop-up lies on the keys' way (a menu that has the keyboard), each
+// key of a burst finds the grid drawn (not shown) after the one before, as a
+// frame after each would leave it.
 void App::pass(bool wait) {
   if (wait && !frameDue_) waitForEvent();
   while (Running() && surface_->EventPending()) {
-    if (frameDue_ && MenuHasKeyboard(root_)) drawGrid();
+    if (frameDue_ && root_ != nullptr && PopupOnFocusPath(*root_)) drawGrid();
     handleEvent(surface_->NextEvent());
   }
   if (Running()) runPosted();
@@ -125,7 +103,7 @@ void App::handleEvent(Event ev) {
 void App::drawGrid() {
   if (root_ == nullptr) return;
   surface_->ClearCells();
-  root_->Draw(*surface_);
+  DrawTree(*root_, *surface_);
 }
 
 // After a size change the frame repaints the whole terminal (Resync), once
@@ -143,6 +121,7 @@ void App::drawFrame() {
 
 void App::SetRoot(Widget& root) {
   root_ = &root;
+  if (!root.Active()) root.SetActive(true);
   const auto [width, height] = surface_->Dimensions();
   root.HandleResize(NewSizeEvent(width, height));
   frameDue_ = true;

@@ -104,8 +104,9 @@ class WIDGETS_API App {
   void SetKeyFilter(KeyFilter filter);
 
   /// Makes `root` the widget that gets the events and is drawn, gives it the
-  /// surface's size and asks for a frame. It does not change the focus: give
-  /// the root the focus with SetActive(true) (or LinearLayout::Focus) first.
+  /// focus when it does not have it (SetActive(true)), gives it the surface's
+  /// size and asks for a frame. Frames are drawn with DrawTree, so open
+  /// pop-ups are on top.
   void SetRoot(Widget& root);
   /// One pass of the loop without waiting, for tests: handles the queued
   /// events, the posted tasks and the timers that are due, then draws a frame

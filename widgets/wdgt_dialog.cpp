@@ -57,13 +57,16 @@ void Dialog::AddButton(std::string_view label, Action action) {
 
 void Dialog::Open() {
   open = true;
+  openedAt = NextPopupOrder();
   focus = 0;
   updateFocus();
   if (child != nullptr) child->SetActive(false);
 }
 
 void Dialog::Close() {
+  if (!open) return;
   open = false;
+  openedAt = 0;
   updateFocus();
   if (child != nullptr) child->SetActive(active);
 }
@@ -71,6 +74,29 @@ void Dialog::Close() {
 void Dialog::SetActive(bool a) {
   active = a;
   if (child != nullptr) child->SetActive(a && !open);
+}
+
+void Dialog::ForEachChild(const std::function<void(Widget&)>& visit) {
+  if (child != nullptr) visit(*child);
+  if (!open) return;
+  for (std::size_t i = 0; i < choices.size(); ++i) visit(*choices[i].button);
+}
+
+Widget* Dialog::FocusedChild() const {
+  if (!open) return child;
+  return focus < ButtonCount() ? choices[static_cast<std::size_t>(focus)].button.get() : nullptr;
+}
+
+bool Dialog::FocusChild(Widget& target) {
+  if (&target == child) return true;
+  if (!open) return false;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (choices[i].button.get() != &target) continue;
+    focus = static_cast<std::int64_t>(i);
+    updateFocus();
+    return true;
+  }
+  return false;
 }
 
 void Dialog::updateFocus() {
@@ -118,7 +144,13 @@ void Dialog::HandleResize(const SizeEvent& ev) {
 void Dialog::Draw(TermScreen& screen) {
   if (!visible) return;
   if (child != nullptr) Coord{x, y}.DrawOffset(*child, screen);
-  if (open) drawBox(screen);
+  drawnAt = Coord{x, y};
+  if (open) drawBox(*drawnAt, screen);
+}
+
+void Dialog::DrawPopup(TermScreen& screen) {
+  if (drawnAt && open) drawBox(*drawnAt, screen);
+  drawnAt.reset();
 }
 
 std::int64_t Dialog::buttonsWidth() const {
@@ -138,20 +170,20 @@ std::int64_t Dialog::contentWidth() const {
                    std::int64_t{1}});
 }
 
-// The part of the dialog's area that lies in the grid.
-Dialog::Box Dialog::areaOnGrid(const TermScreen& screen) const {
+// The part of the dialog's area, drawn at `at`, that lies in the grid.
+Dialog::Box Dialog::areaOnGrid(Coord at, const TermScreen& screen) const {
   const auto [gridW, gridH] = screen.Dimensions();
-  const std::int64_t left = std::max<std::int64_t>(x, 0);
-  const std::int64_t top = std::max<std::int64_t>(y, 0);
-  return {left, top, std::min(detail::SatAdd(x, w), gridW) - left,
-          std::min(detail::SatAdd(y, h), gridH) - top};
+  const std::int64_t left = std::max<std::int64_t>(at.X, 0);
+  const std::int64_t top = std::max<std::int64_t>(at.Y, 0);
+  return {left, top, std::min(detail::SatAdd(at.X, w), gridW) - left,
+          std::min(detail::SatAdd(at.Y, h), gridH) - top};
 }
 
 // The box is sized for its content, then cut to the area and centred there.
 // Inside the border a column of space on each side, when there is room for
 // one; the buttons keep the last row inside, the text gets what is left.
-void Dialog::drawBox(TermScreen& screen) {
-  const Box area = areaOnGrid(screen);
+void Dialog::drawBox(Coord at, TermScreen& screen) {
+  const Box area = areaOnGrid(at, screen);
   if (area.width < 2 || area.height < 2) return;
   const std::int64_t boxW = std::min(contentWidth() + 4, area.width);
   const std::int64_t pad = boxW >= 5 ? 2 : 1;

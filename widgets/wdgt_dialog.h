@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,18 @@ class WIDGETS_API Dialog : public WidgetBase {
   /// Passed on to the child while the box is closed.
   void SetActive(bool a) override;
 
+  /// The child (when set), then the buttons while the box is open.
+  void ForEachChild(const std::function<void(Widget&)>& visit) override;
+  /// The focused button while open, the child while closed.
+  Widget* FocusedChild() const override;
+  /// Focuses a button of the open box; for the child, true and the box stays
+  /// as it is (an open one keeps the keyboard until it closes).
+  bool FocusChild(Widget& target) override;
+  /// While open: the number NextPopupOrder gave when it opened.
+  std::uint64_t PopupOrder() const override { return openedAt; }
+  /// Draws the open box again where the last Draw put it, on top of the frame.
+  void DrawPopup(TermScreen& screen) override;
+
   /// Lets the child go, so that another container may take it.
   ~Dialog() override;
 
@@ -82,6 +95,7 @@ class WIDGETS_API Dialog : public WidgetBase {
   /// Shows the box with the first button focused; the child loses the focus.
   void Open();
   /// Hides the box; the child has the focus again if the dialog has it.
+  /// Nothing changes when the box is not open.
   void Close();
   /// Whether the box is shown.
   bool IsOpen() const { return open; }
@@ -103,8 +117,8 @@ class WIDGETS_API Dialog : public WidgetBase {
   void updateFocus();
   std::int64_t buttonsWidth() const;
   std::int64_t contentWidth() const;
-  Box areaOnGrid(const TermScreen& screen) const;
-  void drawBox(TermScreen& screen);
+  Box areaOnGrid(Coord at, const TermScreen& screen) const;
+  void drawBox(Coord at, TermScreen& screen);
   void drawButtons(std::int64_t left, std::int64_t row, std::int64_t room, TermScreen& screen);
 
   Widget* child = nullptr;
@@ -113,6 +127,8 @@ class WIDGETS_API Dialog : public WidgetBase {
   std::vector<Choice> choices;
   std::int64_t focus = 0;
   bool open = false;
+  std::uint64_t openedAt = 0;    // the pop-up order while open, else 0
+  std::optional<Coord> drawnAt;  // where the last Draw put the dialog
   KeyMap keyMap;
 };
 

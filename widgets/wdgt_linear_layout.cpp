@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "widgets/helpers/detail/saturate.h"
-#include "widgets/wdgt_top_menu_layout.h"
+#include "widgets/tree.h"
 
 namespace widgets {
 
@@ -278,37 +278,76 @@ bool LinearLayout::HandleKey(KeyEvent& ev) {
     Log("LL: Pushing to Widget: %s", child.Id());
     if (child.HandleKey(ev)) return true;
   }
-  if (ev.key == KeyTab && !disableTab) return handleTab();
+  if (disableTab) return false;
+  if (ev.key == KeyTab) return handleTab();
+  if (ev.key == KeyBacktab) return handleBacktab();
   return false;
 }
 
-bool LinearLayout::tabbableAt(std::int64_t i) const {
-  return widgets[static_cast<std::size_t>(i)]->Tabbable();
+// A child Tab may land on: tabbable, and able to take the focus.
+bool LinearLayout::tabStopAt(std::int64_t i) const {
+  Widget& child = *widgets[static_cast<std::size_t>(i)];
+  return child.Tabbable() && CanTakeFocus(child);
 }
 
-// Walks forward to the next tabbable child, at most once round the list. True
-// only when the focus moved on to a later child: landing on the first child
-// (a wrap) or finding no other tabbable child hands the Tab to the parent.
-// With no children, or a cursor left past the end and nothing tabbable, the
+// The next tab stop `step` (1 or -1) away from the cursor, at most once round
+// the list; the cursor itself when there is no other.
+std::int64_t LinearLayout::nextTabStop(std::int64_t step) const {
+  const auto n = static_cast<std::int64_t>(widgets.size());
+  const std::int64_t from = ((cursor % n) + n) % n;
+  for (std::int64_t k = 1; k <= n; ++k) {
+    const std::int64_t i = ((from + k * step) % n + n) % n;
+    if (i == cursor || tabStopAt(i)) return i;
+  }
+  return cursor;
+}
+
+// True only when the focus moved on to a later child: landing on the first
+// child (a wrap) or finding no other tab stop hands the Tab to the parent.
+// With no children, or a cursor left past the end and no tab stop, the
 // cursor stays where it was.
 bool LinearLayout::handleTab() {
-  const auto n = static_cast<std::int64_t>(widgets.size());
-  if (n == 0) return false;
+  if (widgets.empty()) return false;
   const std::int64_t begin = cursor;
-  const std::int64_t from = ((begin % n) + n) % n;
-  for (std::int64_t k = 1; k <= n; ++k) {
-    const std::int64_t i = (from + k) % n;
-    if (i == begin || tabbableAt(i)) {
-      cursor = i;
-      break;
-    }
-  }
+  cursor = nextTabStop(1);
   updateActive();
   return cursor > 0 && cursor != begin;
 }
 
+// The mirror of Tab: landing on the last child (a wrap) hands the Shift-Tab
+// to the parent. The child moved to is entered at its last widget, and the
+// one left is put back at its first, where Tab would enter it again.
+bool LinearLayout::handleBacktab() {
+  const auto n = static_cast<std::int64_t>(widgets.size());
+  if (n == 0) return false;
+  const std::int64_t begin = cursor;
+  cursor = nextTabStop(-1);
+  if (cursor == begin) return false;
+  FocusLast(*widgets[static_cast<std::size_t>(cursor)]);
+  updateActive();
+  if (begin >= 0 && begin < n) FocusFirst(*widgets[static_cast<std::size_t>(begin)]);
+  return cursor < n - 1;
+}
+
+// The focus never rests on a child that cannot take it: the cursor moves on,
+// in Tab order, to the next child that can (it stays when none can).
+void LinearLayout::skipUnfocusable() {
+  const auto n = static_cast<std::int64_t>(widgets.size());
+  if (cursor < 0 || cursor >= n || CanTakeFocus(*widgets[static_cast<std::size_t>(cursor)])) {
+    return;
+  }
+  for (std::int64_t k = 1; k < n; ++k) {
+    const std::int64_t i = (cursor + k) % n;
+    if (CanTakeFocus(*widgets[static_cast<std::size_t>(i)])) {
+      cursor = i;
+      return;
+    }
+  }
+}
+
 void LinearLayout::updateActive() {
   if (!active) Log("LL: Not Active");
+  if (active) skipUnfocusable();
   for (std::size_t i = 0; i < widgets.size(); ++i) {
     const bool focused = static_cast<std::int64_t>(i) == cursor;
     if (focused) Log("LL: Setting Active: %s", widgets[i]->Id());
@@ -317,29 +356,26 @@ void LinearLayout::updateActive() {
 }
 
 bool LinearLayout::Focus(const Widget* target) {
-  if (target == nullptr || !routeTo(target)) return false;
-  updateActive();  // down the path, as after a Tab
-  return true;
+  return target != nullptr && target != this && widgets::Focus(*this, *target);
 }
 
-// Cursors move only once the target is found below them, so that a search
-// that fails changes nothing.
-bool LinearLayout::routeTo(const Widget* target) {
-  for (std::size_t i = 0; i < widgets.size(); ++i) {
-    if (widgets[i] == target || routeThrough(*widgets[i], target)) {
-      cursor = static_cast<std::int64_t>(i);
-      return true;
-    }
-  }
-  return false;
+void LinearLayout::ForEachChild(const std::function<void(Widget&)>& visit) {
+  for (std::size_t i = 0; i < widgets.size(); ++i) visit(*widgets[i]);
 }
 
-bool LinearLayout::routeThrough(Widget& child, const Widget* target) {
-  if (auto* layout = dynamic_cast<LinearLayout*>(&child)) return layout->routeTo(target);
-  auto* top = dynamic_cast<TopMenuLayout*>(&child);
-  Widget* below = top != nullptr ? top->GetWidget() : nullptr;
-  if (below == nullptr || (below != target && !routeThrough(*below, target))) return false;
-  top->Menu().SetActive(false);
+Widget* LinearLayout::FocusedChild() const {
+  if (cursor < 0 || cursor >= static_cast<std::int64_t>(widgets.size())) return nullptr;
+  return widgets[static_cast<std::size_t>(cursor)];
+}
+
+// An inactive layout only moves its cursor: its children have no focus to
+// change, and the trace stays what a later SetActive writes.
+bool LinearLayout::FocusChild(Widget& child) {
+  const std::int64_t idx = IndexOf(&child);
+  if (idx < 0 || !CanTakeFocus(child)) return false;
+  if (idx == cursor) return true;
+  cursor = idx;
+  if (active) updateActive();
   return true;
 }
 

@@ -142,23 +142,35 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   std::int64_t TotalWeight() const { return weightSum.Clamped(); }
   /// The index of the child that has (or will get) the focus.
   std::int64_t Cursor() const { return cursor; }
-  /// Moves the focus to `target`: a child, or a widget further down in nested
-  /// linear layouts or in a TopMenuLayout's child (whose bar then gives the
-  /// keyboard back). Each cursor on the way is put on the path and the focus
-  /// flags are set as Tab sets them; Tab goes on from there. False, changing
-  /// nothing, when `target` is not in the tree (or null).
+  /// Moves the focus to `target`, a child or a widget anywhere below in any
+  /// containers (widgets::Focus). Each cursor on the way is put on the path
+  /// and the focus flags are set as Tab sets them; Tab goes on from there.
+  /// False, changing nothing, when `target` is not in the tree (or null, or
+  /// the layout itself) or cannot take the focus.
   bool Focus(const Widget* target);
 
   /// Offers the key to the child at the cursor (active or not); a Tab it does
-  /// not consume moves the cursor to the next tabbable child. False when that
-  /// wraps to the first child, so that a parent layout moves on.
+  /// not consume moves the cursor to the next tabbable child that can take
+  /// the focus. False when that wraps to the first child, so that a parent
+  /// layout moves on. Shift-Tab is the mirror: it moves back, entering a
+  /// child at its last widget, and answers false when it wraps to the last.
   bool HandleKey(KeyEvent& ev) override;
   /// Takes the size, then gives each child its weighted share and places it.
   void HandleResize(const SizeEvent& ev) override;
   /// Draws the children, shifted by the layout's position, in list order.
   void Draw(TermScreen& screen) override;
-  /// Sets the focus flag; the child at the cursor gets it too, the others false.
+  /// Sets the focus flag; the child at the cursor gets it too, the others
+  /// false. A child that cannot take the focus (a Label) never gets it: the
+  /// cursor moves on to the next child that can.
   void SetActive(bool a) override;
+
+  /// The children, in list order.
+  void ForEachChild(const std::function<void(Widget&)>& visit) override;
+  /// The child at the cursor; null when the cursor is on none.
+  Widget* FocusedChild() const override;
+  /// Moves the cursor to `child` (the flags follow while the layout is
+  /// active); false for a non-child or one that cannot take the focus.
+  bool FocusChild(Widget& child) override;
 
  protected:
   /// Drops a child being destroyed, as Delete does.
@@ -178,10 +190,11 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
 
   void addWeight(const Widget* wd, std::int64_t weight);
   void updateActive();
+  void skipUnfocusable();
   bool handleTab();
-  bool routeTo(const Widget* target);
-  static bool routeThrough(Widget& child, const Widget* target);
-  bool tabbableAt(std::int64_t i) const;
+  bool handleBacktab();
+  std::int64_t nextTabStop(std::int64_t step) const;
+  bool tabStopAt(std::int64_t i) const;
 
   void updateWidgetLayouts();
   void updateLLVWidgetSize(Widget& wd, std::int64_t share);

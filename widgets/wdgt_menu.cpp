@@ -75,12 +75,38 @@ bool Menu::MoveLeft(KeyEvent&) { return moveFor(MenuTypeH, -1); }
 bool Menu::MoveUp(KeyEvent&) { return moveFor(MenuTypeV, -1); }
 bool Menu::MoveDown(KeyEvent&) { return moveFor(MenuTypeV, 1); }
 
+void Menu::SetActive(bool a) {
+  active = a;
+  openingChanged();
+}
+
+// The order is taken when the entries start to show and kept while they do.
+void Menu::openingChanged() {
+  if (!Open()) {
+    openedAt = 0;
+  } else if (openedAt == 0) {
+    openedAt = NextPopupOrder();
+  }
+}
+
 void Menu::Draw(TermScreen& screen) {
+  drawnAt = Coord{x, y};
   if (menuType == MenuTypeH) {
     drawHMenu(screen);
   } else if (menuType == MenuTypeV) {
-    drawVMenu(screen);
+    drawVMenu({x, y}, screen);
   }
+}
+
+// The entries keep the absolute places the last Draw gave them.
+void Menu::DrawPopup(TermScreen& screen) {
+  if (!drawnAt || !Open()) return;
+  if (menuType == MenuTypeH) {
+    for (const auto& item : items) item->DrawPopup(screen);
+  } else if (menuType == MenuTypeV) {
+    drawVMenu(*drawnAt, screen);
+  }
+  drawnAt.reset();
 }
 
 void Menu::drawHMenu(TermScreen& screen) {
@@ -101,22 +127,22 @@ void Menu::drawHMenu(TermScreen& screen) {
   }
 }
 
-void Menu::drawVMenu(TermScreen& screen) {
+void Menu::drawVMenu(Coord at, TermScreen& screen) {
   if (!visible) return;
   const std::int64_t wW = WantW();
   const std::int64_t wH = WantH();
   CellStyle labelStyle = style;
   if (active) {
-    menu_detail::DrawDropDownBox(x, y, wW, wH, label, style, screen);
+    menu_detail::DrawDropDownBox(at.X, at.Y, wW, wH, label, style, screen);
     labelStyle = labelStyle.Reverse(true);
   }
-  helpers::DrawText(x, y, label, labelStyle, screen);
+  helpers::DrawText(at.X, at.Y, label, labelStyle, screen);
   if (!Open()) return;
   for (std::size_t i = 0; i < items.size(); ++i) {
     MenuItem& item = *items[i];
     item.SetActive(active && static_cast<std::int64_t>(i) == cursor);
     item.SetSize({wW, wH});
-    item.SetPos({x, detail::SatAdd(y, 1 + static_cast<std::int64_t>(i))});
+    item.SetPos({at.X, detail::SatAdd(at.Y, 1 + static_cast<std::int64_t>(i))});
     item.Draw(screen);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,13 @@ class WIDGETS_API Menu : public MenuNode {
   bool HandleKey(KeyEvent& ev) override;
   /// Draws the label (reversed while active) and, while open, the entries.
   void Draw(TermScreen& screen) override;
+  /// Opens or closes the menu (its entries learn of it at the next Draw).
+  void SetActive(bool a) override;
+  /// While open: the number NextPopupOrder gave when it opened.
+  std::uint64_t PopupOrder() const override { return openedAt; }
+  /// Draws the open drop-downs again where the last Draw put them (a bar's
+  /// expanded entries; a vertical menu's box and entries), on top of the frame.
+  void DrawPopup(TermScreen& screen) override;
 
   /// The next entry of a bar, wrapping around. Each move acts only for its
   /// own menu type; a menu without entries has nowhere to go and leaves the
@@ -84,10 +92,13 @@ class WIDGETS_API Menu : public MenuNode {
  private:
   void initKeyMap();
   bool moveFor(MenuType type, std::int64_t step);
+  void openingChanged() override;
   void drawHMenu(TermScreen& screen);
-  void drawVMenu(TermScreen& screen);
+  void drawVMenu(Coord at, TermScreen& screen);
 
   MenuType menuType = MenuTypeH;
+  std::uint64_t openedAt = 0;    // the pop-up order while open, else 0
+  std::optional<Coord> drawnAt;  // where the last Draw put the menu
 };
 
 /// A menu initialised with `id` and `style`.

@@ -1,5 +1,7 @@
 #include "widgets/wdgt_menu_item.h"
 
+#include <algorithm>
+
 #include "widgets/detail/menu_detail.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/detail/saturate.h"
@@ -13,6 +15,21 @@ MenuNode::~MenuNode() = default;
 void MenuNode::Expand(bool e) {
   manualExpand = true;
   expanded = e;
+  openingChanged();
+}
+
+void MenuNode::ForEachChild(const std::function<void(Widget&)>& visit) {
+  for (std::size_t i = 0; i < items.size(); ++i) visit(*items[i]);
+}
+
+Widget* MenuNode::FocusedChild() const { return itemAt(cursor); }
+
+bool MenuNode::FocusChild(Widget& child) {
+  const auto it = std::find_if(items.begin(), items.end(),
+                               [&child](const auto& entry) { return entry.get() == &child; });
+  if (it == items.end()) return false;
+  cursor = it - items.begin();
+  return true;
 }
 
 MenuItem* MenuNode::itemAt(std::int64_t i) const {
@@ -67,6 +84,12 @@ bool MenuItem::press(KeyEvent& ev) {
   return selected != nullptr && selected->HandleKey(ev);
 }
 
+bool MenuItem::FocusChild(Widget& child) {
+  if (!MenuNode::FocusChild(child)) return false;
+  updateActive();
+  return true;
+}
+
 bool MenuItem::MoveUp(KeyEvent&) { return moveBy(-1); }
 
 bool MenuItem::MoveDown(KeyEvent&) { return moveBy(1); }
@@ -111,11 +134,23 @@ void MenuItem::Draw(TermScreen& screen) {
   if (active) labelStyle = labelStyle.Reverse(true);
   if (disabled) labelStyle = labelStyle.Dim(true).Italic(true);
   helpers::DrawTextPadded(x, y, label, w, labelStyle, screen);
-  if (!expanded) return;
-  if (!items.empty()) menu_detail::DrawDropDownBox(x, y, WantW(), WantH(), label, style, screen);
-  // One row per sub-item, whatever its own height.
+  drawnAt = Coord{x, y};
+  if (expanded) drawDropDown({x, y}, screen);
+}
+
+void MenuItem::DrawPopup(TermScreen& screen) {
+  if (drawnAt && expanded) drawDropDown(*drawnAt, screen);
+  drawnAt.reset();
+}
+
+// One row per sub-item, whatever its own height.
+void MenuItem::drawDropDown(Coord at, TermScreen& screen) {
+  if (!items.empty()) {
+    menu_detail::DrawDropDownBox(at.X, at.Y, WantW(), WantH(), label, style, screen);
+  }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    items[i]->SetPos({detail::SatAdd(x, 1), detail::SatAdd(y, 1 + static_cast<std::int64_t>(i))});
+    items[i]->SetPos(
+        {detail::SatAdd(at.X, 1), detail::SatAdd(at.Y, 1 + static_cast<std::int64_t>(i))});
     items[i]->Draw(screen);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,7 +54,16 @@ class WIDGETS_API MenuNode : public WidgetBase {
   /// from now on they show exactly while `e` is true.
   void Expand(bool e);
 
+  /// The entries, in display order.
+  void ForEachChild(const std::function<void(Widget&)>& visit) override;
+  /// The entry under the cursor; null when there is none.
+  Widget* FocusedChild() const override;
+  /// Puts the cursor on the entry `child`; false for any other widget.
+  bool FocusChild(Widget& child) override;
+
  protected:
+  /// Called when Expand changes whether the entries show.
+  virtual void openingChanged() {}
   /// The entry at `i`, or null when `i` names none.
   MenuItem* itemAt(std::int64_t i) const;
   /// Whether an action is set.
@@ -101,6 +111,11 @@ class WIDGETS_API MenuItem : public MenuNode {
   /// Draws the label padded to the width and, while expanded, the drop-down
   /// box with the sub-items one per row.
   void Draw(TermScreen& screen) override;
+  /// Draws the drop-down again where the last Draw put it, while expanded:
+  /// its menu calls it so that the drop-down is on top of the frame.
+  void DrawPopup(TermScreen& screen) override;
+  /// Puts the cursor on the sub-item `child`, which gets the focus.
+  bool FocusChild(Widget& child) override;
 
   /// Moves to the nearest enabled sub-item above, wrapping around. Consumes the
   /// key, except on an entry without sub-items, which has nothing to move and
@@ -120,8 +135,10 @@ class WIDGETS_API MenuItem : public MenuNode {
   void updateActive();
   bool moveBy(std::int64_t step);
   bool press(KeyEvent& ev);
+  void drawDropDown(Coord at, TermScreen& screen);
 
   bool disabled = false;
+  std::optional<Coord> drawnAt;  // where the last Draw put the label
 };
 
 /// A menu entry initialised with `id` and `style`.

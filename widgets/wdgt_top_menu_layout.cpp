@@ -39,19 +39,45 @@ bool TopMenuLayout::HandleKey(KeyEvent& ev) {
     menu->SetActive(!menu->Active());
     return true;
   }
-  if (menu->Active()) return menu->HandleKey(ev);
+  if (menu->Active()) return handleBarKey(ev);
   Log("Looking for widget to pass too...");
   if (widget == nullptr) return false;
   Log("Passing through to widget: %s", widget->Id());
   return widget->HandleKey(ev);
 }
 
-// The child comes last, so it covers whatever of the drop-down reaches it.
+// An entry's action that ran (Enter, handled) ends the bar's turn: the child
+// gets the keyboard back, unless the action opened the bar again (a new
+// opening has a new pop-up order). A dialog the action opened keeps the keys
+// it takes, and gives them back to the child when it closes.
+bool TopMenuLayout::handleBarKey(KeyEvent& ev) {
+  const std::uint64_t opening = menu->PopupOrder();
+  const bool handled = menu->HandleKey(ev);
+  if (handled && ev.key == KeyEnter && menu->Active() && menu->PopupOrder() == opening) {
+    menu->SetActive(false);
+  }
+  return handled;
+}
+
+// The child comes last; DrawTree draws the open drop-down again on top of it.
 void TopMenuLayout::Draw(TermScreen& screen) {
   if (!visible) return;
   const Coord origin{x, y};
   origin.DrawOffset(*menu, screen);
   if (widget != nullptr) origin.DrawOffset(*widget, screen);
+}
+
+void TopMenuLayout::ForEachChild(const std::function<void(Widget&)>& visit) {
+  visit(*menu);
+  if (widget != nullptr) visit(*widget);
+}
+
+Widget* TopMenuLayout::FocusedChild() const { return menu->Active() ? menu.get() : widget; }
+
+bool TopMenuLayout::FocusChild(Widget& child) {
+  if (&child != menu.get() && (&child != widget || widget == nullptr)) return false;
+  menu->SetActive(&child == menu.get());
+  return true;
 }
 
 void TopMenuLayout::SetActive(bool a) {

@@ -45,22 +45,35 @@ class WIDGETS_API TopMenuLayout : public WidgetBase, public Loggable {
   Widget* GetWidget() const { return widget; }
 
   /// While active: Esc switches the keyboard between bar and child; other keys
-  /// go to whichever has it. False for every key while inactive.
+  /// go to whichever has it. Once an entry's action has run (Enter on it,
+  /// handled) the bar closes and the child has the keyboard again, unless the
+  /// action opened the bar anew. False for every key while inactive.
   bool HandleKey(KeyEvent& ev) override;
   /// The bar gets the top row, the child the rest below it.
   void HandleResize(const SizeEvent& ev) override;
-  /// Draws the bar, then the child over it.
+  /// Draws the bar, then the child over it (DrawTree then puts the open
+  /// drop-down on top).
   void Draw(TermScreen& screen) override;
   /// Passed on to the child; the bar keeps its own flag, which only Esc flips.
   void SetActive(bool a) override;
   /// Always true.
   bool Tabbable() const override { return true; }
 
+  /// The bar, then the child (when set): the drawing order.
+  void ForEachChild(const std::function<void(Widget&)>& visit) override;
+  /// The bar while it has the keyboard, the child otherwise.
+  Widget* FocusedChild() const override;
+  /// The bar opens (as Esc opens it) or closes, giving the keyboard to the
+  /// child; false for any other widget.
+  bool FocusChild(Widget& child) override;
+
  protected:
   /// Drops the child being destroyed.
   void ForgetChild(const Widget& child) override;
 
  private:
+  bool handleBarKey(KeyEvent& ev);
+
   std::unique_ptr<widgets::Menu> menu;
   Widget* widget = nullptr;
 };

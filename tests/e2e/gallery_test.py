@@ -1,6 +1,7 @@
 """End-to-end test of the gallery (example/gallery.cpp) in tmux: its first
 screen, the list scrolling with the label following it, the text field and
-the dialog, a paste, the check boxes, the menu bar, a resize, and leaving by
+the dialog, a paste, the check boxes, Shift-Tab, the menu bar (its drop-down
+over the panes), a resize, and leaving by
 the dialog's Quit and by Ctrl-C. GALLERY is the path of the built program.
 """
 
@@ -123,6 +124,27 @@ class GalleryTest(unittest.TestCase):
         s.send_keys("Tab")
         self.assertTrue(wait_until(lambda: has_style(s.capture(escapes=True), 1, "[ Quit ]")))
         s.send_keys("Enter")
+        self.assertEndedCleanly(s)
+
+    def test_shift_tab_walks_back(self):
+        s = self.start()
+        bold_at = lambda row, text: wait_until(lambda: has_style(self.styled(s, row), 1, text))
+        # Back from the list, past the hint, to the button; then into the row
+        # of check boxes at its last one, and on to its first.
+        s.send_keys("BTab")
+        self.assertTrue(bold_at(22, "[ About ]"), "Shift-Tab did not reach the button")
+        s.send_keys("BTab")
+        self.assertTrue(bold_at(21, "[ ] Cursor wraps round"))
+        s.send_keys("BTab")
+        self.assertTrue(bold_at(21, "[ ] Bold label"))
+        s.send_keys("Tab")
+        self.assertTrue(bold_at(21, "[ ] Cursor wraps round"))
+        s.send_keys("BTab", "BTab")
+        s.send_text("Bo")
+        s.wait_for(r"^Bo$")
+        s.send_keys("BTab", "Down")
+        s.wait_for(r"Selected: Item 2$")
+        s.send_keys("C-c")
         self.assertEndedCleanly(s)
 
     def test_the_menu_bar(self):

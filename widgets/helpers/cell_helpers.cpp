@@ -16,10 +16,12 @@ void Fill(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, ch
 
 std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style,
                       TermScreen& screen) {
-  // Only the cells up to the grid's right edge are visited, so a long text
-  // costs what shows; `col` stays below the width, so it cannot overflow.
-  const auto [width, height] = screen.Dimensions();
-  const bool onGrid = y >= 0 && y < height;
+  // Only the cells up to the right edge of the grid (or of the clip) are
+  // visited, so a long text costs what shows; `col` stays below the width,
+  // so it cannot overflow. A row outside the clip is only measured.
+  const CellRect area = screen.DrawArea();
+  const std::int64_t width = area.right;
+  const bool onGrid = y >= area.top && y < area.bottom;
   std::int64_t col = x;
   for (unicode::ClusterReader reader(text); !reader.AtEnd() && col < width;) {
     // Runs of printable ASCII go to the surface whole.
@@ -65,7 +67,7 @@ std::int64_t DrawText(std::int64_t x, std::int64_t y, std::string_view text, Cel
 std::int64_t DrawTextPadded(std::int64_t x, std::int64_t y, std::string_view text,
                             std::int64_t width, CellStyle style, TermScreen& screen) {
   const std::int64_t end = DrawText(x, y, text, style, screen);
-  const std::int64_t padEnd = std::min(detail::SatAdd(x, width), screen.Dimensions().first);
+  const std::int64_t padEnd = std::min(detail::SatAdd(x, width), screen.DrawArea().right);
   if (end >= padEnd) return end;
   Fill(end, y, padEnd - 1, y, U' ', style, screen);
   return padEnd;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,27 @@ struct WIDGETS_API ScreenError {
   std::string text;  ///< What went wrong, in words for the user.
 };
 
+/// A rectangle of cells: the columns [left, right) of the rows [top, bottom).
+struct WIDGETS_API CellRect {
+  std::int64_t left = 0;    ///< The first column.
+  std::int64_t top = 0;     ///< The first row.
+  std::int64_t right = 0;   ///< The column after the last.
+  std::int64_t bottom = 0;  ///< The row after the last.
+
+  /// Whether the cell (x, y) lies inside.
+  constexpr bool Contains(std::int64_t x, std::int64_t y) const {
+    return x >= left && x < right && y >= top && y < bottom;
+  }
+  /// The cells inside both; an empty rectangle (right <= left or bottom <=
+  /// top) when they do not meet.
+  constexpr CellRect Intersect(const CellRect& o) const {
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+            std::min(bottom, o.bottom)};
+  }
+  /// Equal when all four sides are.
+  constexpr bool operator==(const CellRect&) const = default;
+};
+
 /// A grid of styled cells shown on a terminal, plus a queue of input events.
 /// Widgets receive it only as the argument of Draw.
 class WIDGETS_API TermScreen {
@@ -44,10 +66,12 @@ class WIDGETS_API TermScreen {
   /// (two cells when it is wide); a cell outside the grid, or any call after
   /// End, is ignored. Goes straight into the surface's Grid when it keeps one
   /// (no virtual call: widgets write every cell of every frame), else to
-  /// writeCell.
+  /// writeCell. While a clip is set, see SetClip, only the cells inside it change.
   void WriteCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
-    if (grid_) {
-      grid_->Write(x, y, ch, style);
+    if (direct_) [[likely]] {
+      direct_->Write(x, y, ch, style);
+    } else if (clipped_) {
+      writeClippedCell(x, y, ch, 0, style);
     } else {
       writeCell(x, y, ch, style);
     }
@@ -57,23 +81,28 @@ class WIDGETS_API TermScreen {
   /// character blanks the other half; a wide one that would cross the
   /// grid's right edge shows as a blank. A cell outside the grid, an empty
   /// cluster, or any call after End, is ignored. Like WriteCell, it goes
-  /// straight into the surface's Grid, else to writeCluster.
+  /// straight into the surface's Grid, else to writeCluster, and keeps to the clip.
   void WriteCluster(std::int64_t x, std::int64_t y, std::string_view cluster, CellStyle style) {
-    if (grid_) {
-      grid_->WriteCluster(x, y, cluster, style);
+    if (direct_) [[likely]] {
+      direct_->WriteCluster(x, y, cluster, style);
+    } else if (clipped_) {
+      writeClippedCluster(x, y, cluster, style);
     } else {
       writeCluster(x, y, cluster, style);
     }
   }
   /// Puts `ch` into every cell between the corners (x1, y1) and (x2, y2),
-  /// both included, in either order: WriteCell on each, in one call.
+  /// both included, in either order: WriteCell on each, in one call (so
+  /// only the part inside the clip changes).
   void FillCells(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, char32_t ch,
                  CellStyle style);
   /// WriteCell of a code point the caller knows to be wide (CharWidth 2),
   /// without measuring it again.
   void WriteWideCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
-    if (grid_) {
-      grid_->WriteWide(x, y, ch, style);
+    if (direct_) [[likely]] {
+      direct_->WriteWide(x, y, ch, style);
+    } else if (clipped_) {
+      writeClippedCell(x, y, ch, 2, style);
     } else {
       writeCell(x, y, ch, style);
     }
@@ -81,6 +110,28 @@ class WIDGETS_API TermScreen {
   /// Writes `text`, which must be printable ASCII only (0x20 .. 0x7E), into
   /// row y from column x on, one cell per byte: WriteCell on each, in one call.
   void WriteAscii(std::int64_t x, std::int64_t y, std::string_view text, CellStyle style);
+
+  /// Limits drawing to `clip`: from now on the writes above change only the
+  /// cells inside it, and a wide character that one of its edges halves
+  /// shows as a blank in the half inside. None draws everywhere again, as a
+  /// surface begins. ScopedClip sets one for a span and restores the old.
+  void SetClip(std::optional<CellRect> clip) {
+    clipped_ = clip.has_value();
+    clip_ = clip.value_or(CellRect{});
+    direct_ = clipped_ ? nullptr : grid_;
+  }
+  /// The clip drawing keeps to; none while drawing may change every cell.
+  std::optional<CellRect> CurrentClip() const {
+    return clipped_ ? std::optional<CellRect>(clip_) : std::nullopt;
+  }
+  /// The cells a write can change: the grid, inside the clip when one is
+  /// set. Widgets draw only the rows and columns in it, so that what a
+  /// clip leaves out costs nothing.
+  CellRect DrawArea() const {
+    const auto [width, height] = Dimensions();
+    const CellRect grid{0, 0, width, height};
+    return clipped_ ? grid.Intersect(clip_) : grid;
+  }
   /// Shows the grid as it now is, sending only what changed.
   virtual void Present() = 0;
   /// Repaints the whole terminal from the grid.
@@ -114,7 +165,10 @@ class WIDGETS_API TermScreen {
  protected:
   /// The grid WriteCell writes into directly, or null to send it to
   /// writeCell (before Begin, after End, or for a surface of its own kind).
-  void SetCellGrid(Grid* grid) { grid_ = grid; }
+  void SetCellGrid(Grid* grid) {
+    grid_ = grid;
+    direct_ = clipped_ ? nullptr : grid_;
+  }
   /// WriteCell while no grid is set; ignores the cell unless overridden.
   virtual void writeCell(std::int64_t /*x*/, std::int64_t /*y*/, char32_t /*ch*/,
                          CellStyle /*style*/) {}
@@ -123,7 +177,42 @@ class WIDGETS_API TermScreen {
                             CellStyle /*style*/) {}
 
  private:
+  // Out of line, reached only while a clip is set: the writes it cuts. A
+  // width of 0 means "not measured yet"; it is measured only at the edges.
+  void writeClippedCell(std::int64_t x, std::int64_t y, char32_t ch, int width, CellStyle style);
+  void writeClippedCluster(std::int64_t x, std::int64_t y, std::string_view cluster,
+                           CellStyle style);
+  // Where a character `width` wide written at (x, y) lands in the clip: the
+  // column to write it at, whether it is whole, or none when no cell is in.
+  struct ClipPlace {
+    std::int64_t x;
+    bool whole;
+  };
+  std::optional<ClipPlace> placeInClip(std::int64_t x, std::int64_t y, int width) const;
+
   Grid* grid_ = nullptr;
+  // The grid while no clip is set, else null: the writes test one pointer,
+  // so that drawing without a clip costs what it did before clips existed.
+  Grid* direct_ = nullptr;
+  bool clipped_ = false;
+  CellRect clip_;
+};
+
+/// Sets the clip to the part of `clip` inside the one set now (`clip` itself
+/// when there is none) for the life of the object, then restores the old:
+/// a container draws its child through one to keep it inside its area.
+///
+///   { ScopedClip inView(screen, viewRect); child.Draw(screen); }
+class WIDGETS_API ScopedClip {
+ public:
+  ScopedClip(TermScreen& screen, const CellRect& clip);
+  ~ScopedClip();
+  ScopedClip(const ScopedClip&) = delete;
+  ScopedClip& operator=(const ScopedClip&) = delete;
+
+ private:
+  TermScreen& screen_;
+  std::optional<CellRect> old_;
 };
 
 }  // namespace widgets

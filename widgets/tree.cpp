@@ -1,0 +1,124 @@
+#include "widgets/tree.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace widgets {
+
+namespace {
+
+std::vector<Widget*> ChildrenOf(Widget& w) {
+  std::vector<Widget*> children;
+  w.ForEachChild([&children](Widget& child) { children.push_back(&child); });
+  return children;
+}
+
+// The widgets from `root` down to `target`, both included; empty when
+// `target` is not in the tree. Depth first without recursion, so that a deep
+// tree cannot exhaust the stack.
+std::vector<Widget*> PathTo(Widget& root, const Widget& target) {
+  struct Step {
+    Widget* widget;
+    std::vector<Widget*> children;
+    std::size_t next = 0;
+  };
+  if (&root == &target) return {&root};
+  std::vector<Step> stack;
+  stack.push_back({&root, ChildrenOf(root)});
+  while (!stack.empty()) {
+    Step& top = stack.back();
+    if (top.next == top.children.size()) {
+      stack.pop_back();
+      continue;
+    }
+    Widget* child = top.children[top.next++];
+    if (child == &target) {
+      std::vector<Widget*> path;
+      for (const Step& s : stack) path.push_back(s.widget);
+      path.push_back(child);
+      return path;
+    }
+    stack.push_back({child, ChildrenOf(*child)});
+  }
+  return {};
+}
+
+// The widget Tab reaches first (or last) inside `w`: down through the
+// tabbable children that can take the focus, the first (or last) each time.
+Widget* TabEnd(Widget& w, bool last) {
+  Widget* at = &w;
+  for (;;) {
+    Widget* pick = nullptr;
+    at->ForEachChild([&pick, last](Widget& child) {
+      if ((last || pick == nullptr) && child.Tabbable() && CanTakeFocus(child)) pick = &child;
+    });
+    if (pick == nullptr) return at->Focusable() || at != &w ? at : nullptr;
+    at = pick;
+  }
+}
+
+void CollectPopups(Widget& w, std::vector<std::pair<std::uint64_t, Widget*>>& popups) {
+  if (!w.Visible()) return;
+  if (const std::uint64_t order = w.PopupOrder(); order != 0) popups.emplace_back(order, &w);
+  w.ForEachChild([&popups](Widget& child) { CollectPopups(child, popups); });
+}
+
+}  // namespace
+
+// Each container on the way, from the bottom up, makes the next one its
+// focused child, so that the ones above switch the flags on only once the
+// cursors below are in place. One that refuses undoes the changes made.
+bool Focus(Widget& root, const Widget& target) {
+  const std::vector<Widget*> path = PathTo(root, target);
+  if (path.empty()) return false;
+  std::vector<std::pair<Widget*, Widget*>> changed;  // container, its focused child before
+  for (std::size_t i = path.size() - 1; i-- > 0;) {
+    Widget& container = *path[i];
+    Widget* before = container.FocusedChild();
+    if (!container.FocusChild(*path[i + 1])) {
+      for (auto& [c, child] : changed) {
+        if (child != nullptr) c->FocusChild(*child);
+      }
+      return false;
+    }
+    changed.emplace_back(&container, before);
+  }
+  return true;
+}
+
+bool CanTakeFocus(Widget& w) {
+  if (w.Focusable()) return true;
+  bool found = false;
+  w.ForEachChild([&found](Widget& child) { found = found || CanTakeFocus(child); });
+  return found;
+}
+
+bool FocusFirst(Widget& container) {
+  Widget* target = TabEnd(container, false);
+  return target != nullptr && Focus(container, *target);
+}
+
+bool FocusLast(Widget& container) {
+  Widget* target = TabEnd(container, true);
+  return target != nullptr && Focus(container, *target);
+}
+
+void DrawTree(Widget& root, TermScreen& screen) {
+  root.Draw(screen);
+  std::vector<std::pair<std::uint64_t, Widget*>> popups;
+  CollectPopups(root, popups);
+  std::sort(popups.begin(), popups.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [order, w] : popups) w->DrawPopup(screen);
+}
+
+bool PopupOnFocusPath(const Widget& root) {
+  for (const Widget* w = &root; w != nullptr; w = w->FocusedChild()) {
+    if (w->PopupOrder() != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace widgets
