@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "drawn_widget.h"
-#include "growth.h"
 #include "widgets/term/memory_screen.h"
 
 namespace widgets {
@@ -374,29 +373,6 @@ TEST_F(TextInputMask, ABulletWhereTheLocaleHasNoneShowsAsAStar) {
   field->SetMask();
   field->SetActive(false);
   EXPECT_EQ(Draw(*field, screen, {0, 0}, {4, 1}), Rows{"**  "});
-}
-
-// Inserting at the front of a long text costs what is inserted, typed key
-// by key or pasted whole: four times the text takes about four times as
-// long, not sixteen.
-TEST(TextInput, EditingAtTheFrontGrowsLinearly) {
-  const auto typeAtFront = [](std::int64_t n) {
-    auto field = Focused(std::string(static_cast<std::size_t>(n), 'a'));
-    Press(*field, KeyHome);
-    for (std::int64_t i = 0; i < n; ++i) {
-      KeyEvent ev = Rune(U'\u00e9');
-      field->HandleKey(ev);
-    }
-    ASSERT_EQ(field->Length(), 2 * n);
-  };
-  EXPECT_LT(testing::GrowthOfFourTimes(typeAtFront, 8000), testing::kLinearGrowthBound);
-  const auto pasteAtFront = [](std::int64_t n) {
-    auto field = Focused(std::string(static_cast<std::size_t>(n), 'a'));
-    Press(*field, KeyHome);
-    Paste(*field, std::string(static_cast<std::size_t>(n), 'b'));
-    ASSERT_EQ(field->Length(), 2 * n);
-  };
-  EXPECT_LT(testing::GrowthOfFourTimes(pasteAtFront, 50000), testing::kLinearGrowthBound);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ void TextInput::Draw(TermScreen& screen) {
   helpers::Fill(x, y, detail::SatAdd(x, w - 1), y, U' ', style, screen);
   if (Length() == 0) {
     state->scroll = {};
-    drawPlaceholder(screen);
+    detail::DrawPlaceholder(x, y, w, placeholder, style, active, screen);
     return;
   }
   state->mask = maskChar == 0 ? std::string() : MaskText(maskChar);
@@ -198,14 +198,6 @@ void TextInput::drawValue(TermScreen& screen) const {
   if (!active || cursorColumn >= w) return;
   const std::string_view under = cursor < p.index ? state->shownAt(text.Cursor()) : " ";
   helpers::DrawText(detail::SatAdd(x, cursorColumn), y, under, style.Reverse(true), screen);
-}
-
-void TextInput::drawPlaceholder(TermScreen& screen) const {
-  const CellStyle dim = style.Dim(true);
-  helpers::DrawText(x, y, helpers::CutToWidth(placeholder, w), dim, screen);
-  if (!active) return;
-  const std::string_view first = helpers::CutToWidth(placeholder, 1);
-  helpers::DrawText(x, y, first.empty() ? std::string_view(" ") : first, dim.Reverse(true), screen);
 }
 
 }  // namespace widgets

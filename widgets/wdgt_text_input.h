@@ -105,7 +105,6 @@ class WIDGETS_API TextInput : public WidgetBase {
   bool submit();
   void scrollToCursor();
   void drawValue(TermScreen& screen) const;
-  void drawPlaceholder(TermScreen& screen) const;
 
   std::unique_ptr<State> state;
   std::string placeholder;

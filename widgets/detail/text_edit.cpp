@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "widgets/helpers/cell_helpers.h"
+#include "widgets/helpers/text_helpers.h"
 #include "widgets/helpers/utf8.h"
 #include "widgets/term/unicode.h"
 
@@ -46,6 +48,7 @@ void TextBuffer::MoveTo(std::int64_t index) {
 // at the gap of the lengths.
 void TextBuffer::segment(std::size_t fromByte, std::size_t toByte) {
   const std::string_view window(bytes->Run(fromByte), toByte - fromByte);
+  segmented += window.size();
   for (std::size_t pos = 0; pos < window.size();) {
     const std::size_t end = unicode::NextClusterEnd(window, pos);
     const auto length = static_cast<std::uint32_t>(
@@ -125,6 +128,16 @@ std::string CleanPaste(std::string_view pasted, std::string_view lineBreak, bool
     }
   }
   return out;
+}
+
+void DrawPlaceholder(std::int64_t x, std::int64_t y, std::int64_t width,
+                     std::string_view placeholder, CellStyle style, bool active,
+                     TermScreen& screen) {
+  const CellStyle dim = style.Dim(true);
+  helpers::DrawText(x, y, helpers::CutToWidth(placeholder, width), dim, screen);
+  if (!active) return;
+  const std::string_view first = helpers::CutToWidth(placeholder, 1);
+  helpers::DrawText(x, y, first.empty() ? std::string_view(" ") : first, dim.Reverse(true), screen);
 }
 
 }  // namespace widgets::detail

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "widgets/term/cell_style.h"
 #include "widgets/term/events.h"
+#include "widgets/term/term_screen.h"
 
 // The editing state that TextInput, TextArea and the console share: a text
 // edited by whole characters at a cursor, with what typing and pasting put
@@ -26,6 +28,9 @@ class GapStore {
   using Value = typename Store::value_type;
 
   std::size_t Size() const { return data.size() - gapLength(); }
+  // How many elements moving the gap and growing have copied so far: the
+  // work that depends on where edits are, which tests count.
+  std::uint64_t Copied() const { return copied; }
   std::size_t GapAt() const { return gapBegin; }
   Value operator[](std::size_t i) const { return data[i < gapBegin ? i : i + gapLength()]; }
   // The `n` elements from `i`, which must not straddle the gap.
@@ -39,10 +44,12 @@ class GapStore {
       std::copy_backward(d + static_cast<std::ptrdiff_t>(to),
                          d + static_cast<std::ptrdiff_t>(gapBegin),
                          d + static_cast<std::ptrdiff_t>(gapEnd));
+      copied += gapBegin - to;
       gapEnd -= gapBegin - to;
       gapBegin = to;
     } else if (to > gapBegin) {
       const std::size_t n = to - gapBegin;
+      copied += n;
       std::copy(d + static_cast<std::ptrdiff_t>(gapEnd),
                 d + static_cast<std::ptrdiff_t>(gapEnd + n),
                 d + static_cast<std::ptrdiff_t>(gapBegin));
@@ -81,12 +88,14 @@ class GapStore {
   // insertions costs each the same.
   void grow(std::size_t n) {
     const std::size_t by = std::max(n, Size() / 2 + 16);
+    copied += data.size() - gapEnd + by;
     data.insert(data.begin() + static_cast<std::ptrdiff_t>(gapEnd), by, Value{});
     gapEnd += by;
   }
 
   Store data;
   std::size_t gapBegin = 0, gapEnd = 0;
+  std::uint64_t copied = 0;
 };
 
 // A place in a TextBuffer: a character's index and the byte it starts at.
@@ -148,6 +157,8 @@ class TextBuffer {
   std::string_view At(TextPos p) const {
     return {bytes->Run(p.byte), lengths[static_cast<std::size_t>(p.index)]};
   }
+  // The bytes and lengths copied and segmented so far (tests count it).
+  std::uint64_t Work() const { return bytes->Copied() + lengths.Copied() + segmented; }
   // Replaces characters from .. to (indices, clamped) with `text` and puts
   // the cursor after it. Gives the first place whose character may have
   // changed: places before it still hold, those after it do not.
@@ -163,6 +174,7 @@ class TextBuffer {
   std::unique_ptr<ByteStore> bytes = std::make_unique<ByteStore>();
   GapStore<std::vector<std::uint32_t>> lengths;  // each character's bytes, gap at the cursor
   TextPos cursor;
+  std::uint64_t segmented = 0;  // bytes segmented
   int pins = 0;
   bool currentPinned = false;                       // a live Pin has handed out these bytes
   std::vector<std::unique_ptr<ByteStore>> retired;  // bytes pinned before an edit
@@ -182,5 +194,11 @@ TextPos WordStartBefore(const TextBuffer& text, TextPos p);
 // `lineBreak`, a tab a space; other characters that cannot be typed (only
 // printable ASCII can with `asciiOnly`) and invalid bytes are left out.
 std::string CleanPaste(std::string_view pasted, std::string_view lineBreak, bool asciiOnly);
+
+// An empty field's placeholder on its first row, cut to `width`, dim; while
+// the field is active its first cell is the cursor.
+void DrawPlaceholder(std::int64_t x, std::int64_t y, std::int64_t width,
+                     std::string_view placeholder, CellStyle style, bool active,
+                     TermScreen& screen);
 
 }  // namespace widgets::detail
