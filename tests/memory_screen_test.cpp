@@ -186,9 +186,12 @@ TEST(MemoryScreenTest, DumpStyledMarksStyleRuns) {
   screen.WriteCell(4, 0, U'd', StyleDefault.Dim(true).Italic(true));
   screen.WriteCell(5, 0, U'e', StyleDefault.Bold(true).Dim(true).Reverse(true).Italic(true));
   screen.WriteCell(0, 1, U'x', StyleDefault.Reverse(true));
-  EXPECT_EQ(screen.DumpStyled(0, 0, 6, 2), (Lines{" {b}ab{}c{di}d{bdri}e", "{r}x{}     "}));
+  screen.WriteCell(2, 1, U'u', StyleDefault.Underline(true));
+  screen.WriteCell(3, 1, U's', StyleDefault.Strikethrough(true).Bold(true));
+  EXPECT_EQ(screen.DumpStyled(0, 0, 6, 2),
+            (Lines{" {b}ab{}c{di}d{bdri}e", "{r}x{} {u}u{bs}s{}  "}));
   // Each line starts in the default style again.
-  EXPECT_EQ(screen.DumpStyled(2, 0, 2, 2), (Lines{"{b}b{}c", "  "}));
+  EXPECT_EQ(screen.DumpStyled(2, 0, 2, 2), (Lines{"{b}b{}c", "{u}u{bs}s"}));
 }
 
 }  // namespace

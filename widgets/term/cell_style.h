@@ -47,11 +47,13 @@ constexpr std::int32_t RGBValue(Color c) { return c & 0xFFFFFF; }
 
 /// Attribute bits of a CellStyle.
 using AttrMask = std::uint16_t;
-inline constexpr AttrMask AttrNone = 0;          ///< No attribute.
-inline constexpr AttrMask AttrBold = 1 << 0;     ///< Bold.
-inline constexpr AttrMask AttrDim = 1 << 1;      ///< Dim (half bright).
-inline constexpr AttrMask AttrReverse = 1 << 2;  ///< Reverse video.
-inline constexpr AttrMask AttrItalic = 1 << 3;   ///< Italic.
+inline constexpr AttrMask AttrNone = 0;                ///< No attribute.
+inline constexpr AttrMask AttrBold = 1 << 0;           ///< Bold.
+inline constexpr AttrMask AttrDim = 1 << 1;            ///< Dim (half bright).
+inline constexpr AttrMask AttrReverse = 1 << 2;        ///< Reverse video.
+inline constexpr AttrMask AttrItalic = 1 << 3;         ///< Italic.
+inline constexpr AttrMask AttrUnderline = 1 << 4;      ///< Underlined.
+inline constexpr AttrMask AttrStrikethrough = 1 << 5;  ///< Struck through.
 
 /// The display style of one cell. A value: every setter gives a new style and
 /// leaves the rest as it was.
@@ -68,6 +70,10 @@ struct WIDGETS_API CellStyle {
   constexpr CellStyle Reverse(bool on) const { return With(AttrReverse, on); }
   /// This style with italic on or off.
   constexpr CellStyle Italic(bool on) const { return With(AttrItalic, on); }
+  /// This style with underline on or off.
+  constexpr CellStyle Underline(bool on) const { return With(AttrUnderline, on); }
+  /// This style with strikethrough on or off.
+  constexpr CellStyle Strikethrough(bool on) const { return With(AttrStrikethrough, on); }
   /// This style with foreground colour `c`.
   constexpr CellStyle Foreground(Color c) const { return {c, bg, attrs}; }
   /// This style with background colour `c`.
@@ -81,6 +87,10 @@ struct WIDGETS_API CellStyle {
   constexpr bool IsReverse() const { return (attrs & AttrReverse) != 0; }
   /// Whether italic is on.
   constexpr bool IsItalic() const { return (attrs & AttrItalic) != 0; }
+  /// Whether underline is on.
+  constexpr bool IsUnderline() const { return (attrs & AttrUnderline) != 0; }
+  /// Whether strikethrough is on.
+  constexpr bool IsStrikethrough() const { return (attrs & AttrStrikethrough) != 0; }
 
   /// Equal when colours and attributes are.
   constexpr bool operator==(const CellStyle&) const = default;

@@ -147,6 +147,13 @@ class WIDGETS_API Grid {
   /// The cluster text of a slot of this grid, UTF-8 (empty for a
   /// continuation); `buf` holds a one-code-point cluster.
   std::string_view Text(const Slot& s, std::string& buf) const;
+  /// The cells of row y, which must be inside the grid, up to date with
+  /// every write; valid until the next write, Clear or Resize.
+  std::span<const Slot> RowSlots(std::int64_t y) const {
+    const auto r = static_cast<std::size_t>(y);
+    settle(r);
+    return {cells(r), width()};
+  }
   /// Counts every cell as changed, for a surface that repaints all of them.
   void MarkAllChanged();
   /// Hands over the cells that differ from what the last call handed over,

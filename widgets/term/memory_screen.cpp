@@ -24,6 +24,8 @@ std::string StyleMarker(CellStyle s) {
   if (s.IsDim()) m += 'd';
   if (s.IsReverse()) m += 'r';
   if (s.IsItalic()) m += 'i';
+  if (s.IsUnderline()) m += 'u';
+  if (s.IsStrikethrough()) m += 's';
   for (const auto& [name, c] : {std::pair{"fg=", s.fg}, std::pair{"bg=", s.bg}}) {
     if (c == ColorDefault) continue;
     if (m.size() > 1) m += ' ';

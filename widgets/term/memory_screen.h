@@ -77,10 +77,10 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   /// The whole grid as Dump gives it.
   std::vector<std::string> Dump() const;
   /// Like Dump, with a marker before every run of cells whose style differs
-  /// from the default: "{b}" bold, "{d}" dim, "{r}" reverse, "{i}" italic
-  /// (combined in that order, e.g. "{br}"), then colours other than the
-  /// default, "fg=N" / "bg=N" for the palette and "fg=#rrggbb" for RGB
-  /// (e.g. "{b fg=1}", "{bg=#0000ff}"); "{}" back to the default style.
+  /// from the default: "{b}" bold, "{d}" dim, "{r}" reverse, "{i}" italic,
+  /// "{u}" underline, "{s}" strikethrough (combined in that order, e.g. "{br}"), then colours other
+  /// than the default, "fg=N" / "bg=N" for the palette and "fg=#rrggbb" for RGB (e.g. "{b fg=1}",
+  /// "{bg=#0000ff}"); "{}" back to the default style.
   std::vector<std::string> DumpStyled(std::int64_t x, std::int64_t y, std::int64_t width,
                                       std::int64_t height) const;
 
