@@ -17,6 +17,7 @@
 #include "widgets/wdgt_checkbox.h"
 #include "widgets/wdgt_label.h"
 #include "widgets/wdgt_linear_layout.h"
+#include "widgets/wdgt_list.h"
 #include "widgets/wdgt_table.h"
 #include "widgets/wdgt_text_area.h"
 #include "widgets/wdgt_text_input.h"
@@ -65,6 +66,17 @@ struct Case {
 std::unique_ptr<Widget> Field() { return NewTextInput("field", StyleDefault); }
 
 std::unique_ptr<Widget> Area() { return NewTextArea("area", StyleDefault); }
+
+// Ten items, boxed and scrolled when `scrolled`.
+std::unique_ptr<Widget> Items(bool scrolled) {
+  auto l = NewList("list", StyleDefault);
+  for (int i = 0; i < 10; ++i) l->Add("Item " + std::to_string(i));
+  if (scrolled) {
+    l->SetBorder(helpers::BRD_SIMPLE);
+    l->SetScroll(true);
+  }
+  return l;
+}
 
 // A box-shaped button (five rows): the label on its middle row.
 std::unique_ptr<Widget> Ok() {
@@ -121,6 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FieldScrolledSideways", Field, [](Pilot& p) { p.Type(std::string(40, 'x')); },
              Place({19, 1})},
         Case{"AreaOnItsSecondLine", Area, [](Pilot& p) { p.Type("ab\ncd"); }, Place({5, 2})},
+        Case{"ListCursorRow", [] { return Items(false); }, [](Pilot& p) { p.Press("Down"); },
+             Place({4, 3})},
+        Case{"ScrolledListCursorRowInItsBox", [] { return Items(true); },
+             [](Pilot& p) {
+               for (int i = 0; i < 5; ++i) p.Press("Down");  // three rows in view: scrolled
+             },
+             Place({4, 4})},
         Case{"ButtonLabel", Ok, kNothing, Place({3 + 8, 2})},
         Case{"CheckboxLabel", Box, kNothing, Place({7, 1})},
         Case{"TableCursorRowUnderItsHeader", Grid, [](Pilot& p) { p.Press("Down"); },
