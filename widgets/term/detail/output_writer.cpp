@@ -165,7 +165,7 @@ void OutputWriter::repaint(Grid& grid) {
   sgr_ = StyleDefault;
   acs_ = false;
   if (charset_ == Charset::kAscii) out_ += caps_.enacs;
-  if (caps_.csr.Present() && height_ > 0) caps_.csr.Append(out_, 0, static_cast<int>(height_ - 1));
+  if (caps_.csr.Present() && height_ > 1) caps_.csr.Append(out_, 0, static_cast<int>(height_ - 1));
   const std::size_t cells = static_cast<std::size_t>(width_ * height_);
   if (!caps_.clear.empty()) {
     out_ += caps_.clear;
@@ -789,9 +789,11 @@ void OutputWriter::scrollShifted(const Grid& grid) {
   if (!region && (top != 0 || bottom != height_ - 1)) return;
   // Bytes: the stretch's changed cells now, against the scroll and the
   // cells the scroll brings in that are not blank.
+  // A run costs its cells and a motion to it.
+  constexpr std::size_t kMotion = 4;
   std::size_t rewrite = 0;
   for (const Run& r : runs_) {
-    if (r.y >= top && r.y <= bottom) rewrite += static_cast<std::size_t>(r.x1 - r.x0);
+    if (r.y >= top && r.y <= bottom) rewrite += static_cast<std::size_t>(r.x1 - r.x0) + kMotion;
   }
   std::size_t scroll = 24;
   const std::int64_t firstNew = shift > 0 ? bottom - k + 1 : top;
