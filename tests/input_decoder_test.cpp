@@ -9,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace widgets::detail {
@@ -32,18 +33,76 @@ K Ctl(char c) { return {static_cast<KeyCode>(c), ModCtrl, static_cast<char32_t>(
 const K kEscKey{KeyEsc, ModNone, 27};
 const K kFFFD = Rune(U'\uFFFD');
 
-std::vector<K> Drain(InputDecoder& d) {
-  std::vector<K> out;
-  while (auto ev = d.Next()) out.push_back({ev->key, ev->mod, ev->ch});
+// A paste's text.
+struct P {
+  std::string text;
+  bool operator==(const P&) const = default;
+};
+
+void PrintTo(const P& p, std::ostream* os) {
+  *os << "{paste " << ::testing::PrintToString(p.text) << "}";
+}
+
+// The fields of a mouse event the decoder decides.
+struct M {
+  std::int64_t x, y;
+  MouseButton button;
+  MouseAction action;
+  KeyMod mod = ModNone;
+  bool operator==(const M&) const = default;
+};
+
+void PrintTo(const M& m, std::ostream* os) {
+  *os << "{mouse " << m.x << "," << m.y << " button=" << static_cast<int>(m.button)
+      << " action=" << static_cast<int>(m.action) << " mod=" << m.mod << "}";
+}
+
+using Got = std::variant<K, P, M>;
+
+std::vector<Got> DrainAll(InputDecoder& d) {
+  std::vector<Got> out;
+  while (auto ev = d.Next()) {
+    if (const auto* k = std::get_if<KeyEvent>(&*ev)) {
+      out.emplace_back(K{k->key, k->mod, k->ch});
+    } else if (const auto* p = std::get_if<PasteEvent>(&*ev)) {
+      out.emplace_back(P{p->text});
+    } else if (const auto* m = std::get_if<MouseEvent>(&*ev)) {
+      out.emplace_back(M{m->x, m->y, m->button, m->action, m->mod});
+    } else {
+      ADD_FAILURE() << "an event the decoder never gives";
+    }
+  }
   return out;
 }
 
-// Feeds `input` in one piece, then lets the escape delay pass.
+// The keys given; anything else fails the test.
+std::vector<K> Drain(InputDecoder& d) {
+  std::vector<K> out;
+  for (const Got& g : DrainAll(d)) {
+    if (const auto* k = std::get_if<K>(&g)) {
+      out.push_back(*k);
+    } else {
+      ADD_FAILURE() << "not a key: " << ::testing::PrintToString(g);
+    }
+  }
+  return out;
+}
+
+// Feeds `input` in one piece, then ends the input.
+std::vector<Got> DecodeAll(std::string_view input, std::vector<KeySequence> table = {},
+                           bool utf8 = true) {
+  InputDecoder d(std::move(table), utf8);
+  d.Feed(input);
+  d.Finish();
+  EXPECT_FALSE(d.Pending());
+  return DrainAll(d);
+}
+
 std::vector<K> Decode(std::string_view input, std::vector<KeySequence> table = {},
                       bool utf8 = true) {
   InputDecoder d(std::move(table), utf8);
   d.Feed(input);
-  d.Timeout();
+  d.Finish();
   EXPECT_FALSE(d.Pending());
   return Drain(d);
 }
@@ -137,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PmAndSos", "\x1b^pm\x1b\\\x1bXsos\x1b\\x", {Rune('x')}},
         Case{"StringEndedByEsc", "\x1b]11;rgb\x1b[A", {Named(KeyUp)}},
         Case{"StringStartAtPause", "\x1b]", {Rune(']', ModAlt)}},
-        Case{"StringCutAtPause", "\x1b]ab", {Rune(']', ModAlt), Rune('a'), Rune('b')}},
+        Case{"StringNeverEnded", "\x1b]ab", {}},
         Case{"ModifierOutOfRange", "\x1b[1;99A", {Named(KeyUp)}},
         // Several keys in one read keep their order.
         Case{"Mixed",
@@ -246,9 +305,12 @@ TEST(input_decoder, LongStringsAndSequencesAreDroppedWhole) {
   d.Feed("5Hb");
   EXPECT_EQ(Drain(d), std::vector<K>{Rune('b')});
 
-  // A string never ended: after the pause, keys again.
+  // A string never ended: held past the escape delay, dropped when the input
+  // ends; keys again after it.
   d.Feed("\x1b]" + std::string(100, 'q'));
   d.Timeout();
+  EXPECT_TRUE(d.Pending());
+  d.Finish();
   EXPECT_FALSE(d.Pending());
   d.Feed("c");
   EXPECT_EQ(Drain(d), std::vector<K>{Rune('c')});
@@ -289,14 +351,17 @@ TEST(input_decoder, PasteEndMarkerAcrossReads) {
 TEST(input_decoder, ByteByByteMatchesOneRead) {
   const std::string stream =
       "q\x1b[1;5A\x1bOP\x1b[15;2~\xc3\xa9\x1b"
-      "a\x1b[?1;2c\x7f\r\n\x1b\x1b[B\xf0\x9f\x98\x80\x1b[200~x\x1b[201~\x01";
+      "a\x1b[?1;2c\x7f\r\n\x1b\x1b[B\xf0\x9f\x98\x80\x1b[200~x\xc3\xa9\x1b[201~\x01"
+      "\x1b[<2;10;20M\x1b[M !!\x1b]11;rgb:0/0/0\a\x1b[<35;1;1M";
   InputDecoder whole;
   whole.Feed(stream);
   whole.Timeout();
   InputDecoder bytes;
   for (char c : stream) bytes.Feed(std::string_view(&c, 1));
   bytes.Timeout();
-  EXPECT_EQ(Drain(bytes), Drain(whole));
+  const auto got = DrainAll(whole);
+  EXPECT_EQ(DrainAll(bytes), got);
+  EXPECT_EQ(got.size(), 16u);
 }
 
 TEST(input_decoder, TableSequencesWin) {
@@ -326,17 +391,21 @@ TEST(input_decoder, AsciiInputGivesReplacementForHighBytes) {
 }
 
 TEST(input_decoder, HeldBackInputStaysBounded) {
-  InputDecoder d;
-  d.Feed("\x1b[");
-  for (int i = 0; i < 1000; ++i) {
-    d.Feed("1;");
-    ASSERT_LE(d.PendingBytes(), InputDecoder::kMaxPending);
+  // A control sequence, a mouse report, and one of intermediate bytes.
+  for (const auto& [start, unit] : {std::pair{"\x1b[", "1;"}, {"\x1b[<", "1;"}, {"\x1b[<", "-"}}) {
+    SCOPED_TRACE(start + std::string(unit));
+    InputDecoder d;
+    d.Feed(start);
+    for (int i = 0; i < 1000; ++i) {
+      d.Feed(unit);
+      ASSERT_LE(d.PendingBytes(), InputDecoder::kMaxPending);
+    }
+    // Longer than any key, it is dropped whole, its final byte too; what
+    // follows is intact.
+    d.Feed("Ax");
+    d.Timeout();
+    EXPECT_EQ(Drain(d), std::vector<K>{Rune('x')});
   }
-  // Longer than any key, it is dropped whole, its final byte too; what
-  // follows is intact.
-  d.Feed("Ax");
-  d.Timeout();
-  EXPECT_EQ(Drain(d), std::vector<K>{Rune('x')});
 }
 
 // Whatever came before, once the pause has passed the next key arrives alone
@@ -344,7 +413,8 @@ TEST(input_decoder, HeldBackInputStaysBounded) {
 TEST(input_decoder, RandomInputNeverLosesTheNextKey) {
   std::mt19937 rng(12345);
   // Bytes that matter to the decoder, plus the odd arbitrary one.
-  const std::string alphabet = "\x1b[O;0123456789~ABCDPZu?a\x01\x7f\x80\xbf\xc3\xe2\xf0\xff";
+  const std::string alphabet =
+      "\x1b[O;0123456789~ABCDPZu?a<Mm]\x01\x07\x7f\x80\xbf\xc3\xe2\xf0\xff";
   const std::vector<KeySequence> table = {{"\x1b[1;5A", KeyUp, ModCtrl}, {"\x1bOP", KeyF(1), 0}};
   for (int round = 0; round < 3000; ++round) {
     InputDecoder d(table, round % 5 != 0);
@@ -354,13 +424,218 @@ TEST(input_decoder, RandomInputNeverLosesTheNextKey) {
       d.Feed(std::string_view(&c, 1));
       ASSERT_LE(d.PendingBytes(), InputDecoder::kMaxPending);
     }
-    d.Timeout();
+    d.Finish();
     ASSERT_FALSE(d.Pending());
-    Drain(d);
+    DrainAll(d);
     d.Feed("z");
     ASSERT_FALSE(d.Pending()) << "round " << round;
     ASSERT_EQ(Drain(d), std::vector<K>{Rune('z')}) << "round " << round;
   }
+}
+
+// ------------------------------------------------------- terminal strings
+
+// The reply: a 200-byte OSC string whose second half comes 60 ms
+// later, after the escape delay has passed, is dropped whole.
+TEST(input_decoder_string, CutByAPauseIsStillDropped) {
+  using namespace std::chrono_literals;
+  const TimePoint t0 = TimePoint{} + 1h;
+  const std::string reply = "\x1b]4;1;rgb:" + std::string(186, 'f') + "\x1b\\";
+  InputDecoder d;
+  d.Feed(std::string_view(reply).substr(0, 100));
+  EXPECT_EQ(d.WaitDeadline(t0, 25ms), t0 + InputDecoder::kHoldLimit);
+  EXPECT_FALSE(d.ExpireAt(t0 + 60ms));
+  d.Timeout();  // the escape delay by itself changes nothing either
+  EXPECT_TRUE(d.Pending());
+  d.Feed(std::string_view(reply).substr(100));
+  d.Feed("q");
+  EXPECT_FALSE(d.Pending());
+  EXPECT_EQ(Drain(d), std::vector<K>{Rune('q')});
+}
+
+// The limit runs from the string's start: bytes that keep coming do not
+// hold it longer.
+TEST(input_decoder_string, NeverEndedIsDroppedAtTheHoldLimit) {
+  using namespace std::chrono_literals;
+  const TimePoint t0 = TimePoint{} + 1h;
+  InputDecoder d;
+  d.Feed("\x1bP1$r");
+  EXPECT_EQ(d.WaitDeadline(t0, 25ms), t0 + InputDecoder::kHoldLimit);
+  d.Feed("abc");
+  EXPECT_EQ(d.WaitDeadline(t0 + 600ms, 25ms), t0 + InputDecoder::kHoldLimit);
+  EXPECT_FALSE(d.ExpireAt(t0 + 999ms));
+  EXPECT_TRUE(d.ExpireAt(t0 + 1s));
+  EXPECT_FALSE(d.Pending());
+  d.Feed("x\x1b");  // a key again; a lone Esc waits for the escape delay only
+  EXPECT_EQ(d.WaitDeadline(t0 + 2s, 25ms), t0 + 2s + 25ms);
+  d.Timeout();
+  EXPECT_EQ(Drain(d), (std::vector<K>{Rune('x'), kEscKey}));
+}
+
+TEST(input_decoder_string, GivenUpPastItsBound) {
+  InputDecoder d;
+  d.Feed("\x1b]52;c;");  // five bytes of the string so far
+  d.Feed(std::string(InputDecoder::kMaxString - 6, 'Q'));
+  EXPECT_TRUE(d.Pending());
+  d.Feed("Q");
+  EXPECT_FALSE(d.Pending());
+  d.Feed("ok");
+  EXPECT_EQ(Drain(d), (std::vector<K>{Rune('o'), Rune('k')}));
+  // An Esc at the bound is kept: it begins what follows.
+  d.Feed("\x1b]" + std::string(InputDecoder::kMaxString - 1, 'Q') + "\x1b[A");
+  EXPECT_EQ(Drain(d), std::vector<K>{Named(KeyUp)});
+}
+
+// A string's opening pair alone is a key (Alt+']', Alt+'P'), as typed.
+TEST(input_decoder_string, OpeningPairAloneIsAKey) {
+  InputDecoder d;
+  d.Feed("\x1b]");
+  EXPECT_TRUE(d.Pending());
+  d.Timeout();
+  EXPECT_FALSE(d.Pending());
+  d.Feed("\x1bP");
+  d.Timeout();
+  EXPECT_EQ(Drain(d), (std::vector<K>{Rune(']', ModAlt), Rune('P', ModAlt)}));
+}
+
+// ---------------------------------------------------------- mouse reports
+
+std::string Sgr(int cb, int x, int y, char final) {
+  return "\x1b[<" + std::to_string(cb) + ";" + std::to_string(x) + ";" + std::to_string(y) + final;
+}
+
+// Every button and wheel with every set of modifiers, pressed and released,
+// dragged and moved: the report's bits against the event's fields.
+TEST(input_decoder_mouse, EveryButtonAndModifier) {
+  struct B {
+    int code;
+    MouseButton button;
+  };
+  const B buttons[] = {{0, MouseButton::Left},       {1, MouseButton::Middle},
+                       {2, MouseButton::Right},      {64, MouseButton::WheelUp},
+                       {65, MouseButton::WheelDown}, {66, MouseButton::WheelLeft},
+                       {67, MouseButton::WheelRight}};
+  for (int bits = 0; bits < 8; ++bits) {
+    const KeyMod mod =
+        static_cast<KeyMod>(((bits & 1) != 0 ? ModShift : 0) | ((bits & 2) != 0 ? ModAlt : 0) |
+                            ((bits & 4) != 0 ? ModCtrl : 0));
+    const int m = bits * 4;  // Shift 4, Alt 8, Ctrl 16
+    for (const B& b : buttons) {
+      const bool wheel = b.code >= 64;
+      SCOPED_TRACE(::testing::Message() << "code " << b.code << " modifiers " << m);
+      EXPECT_EQ(DecodeAll(Sgr(b.code + m, 5, 7, 'M')),
+                (std::vector<Got>{M{4, 6, b.button, MouseAction::Press, mod}}));
+      if (wheel) {  // a wheel has no release and no drag
+        EXPECT_EQ(DecodeAll(Sgr(b.code + m, 5, 7, 'm')), std::vector<Got>{});
+        EXPECT_EQ(DecodeAll(Sgr(b.code + m + 32, 5, 7, 'M')), std::vector<Got>{});
+        continue;
+      }
+      EXPECT_EQ(DecodeAll(Sgr(b.code + m, 80, 24, 'm')),
+                (std::vector<Got>{M{79, 23, b.button, MouseAction::Release, mod}}));
+      EXPECT_EQ(DecodeAll(Sgr(b.code + m + 32, 1, 1, 'M')),
+                (std::vector<Got>{M{0, 0, b.button, MouseAction::Drag, mod}}));
+    }
+    EXPECT_EQ(DecodeAll(Sgr(35 + m, 3, 2, 'M')),
+              (std::vector<Got>{M{2, 1, MouseButton::None, MouseAction::Move, mod}}));
+    EXPECT_EQ(DecodeAll(Sgr(3 + m, 3, 2, 'm')),
+              (std::vector<Got>{M{2, 1, MouseButton::None, MouseAction::Release, mod}}));
+  }
+}
+
+TEST(input_decoder_mouse, LargeCoordinatesAreKept) {
+  // Outside any grid, still decoded: the router drops what it cannot place.
+  EXPECT_EQ(DecodeAll(Sgr(0, 9999999, 65536, 'M')),
+            (std::vector<Got>{M{9999998, 65535, MouseButton::Left, MouseAction::Press}}));
+}
+
+// A report cut at any byte, across reads, is joined; once its start is
+// known to be one (ESC [ <), also across a pause longer than the escape delay.
+TEST(input_decoder_mouse, CutAcrossReadsIsJoined) {
+  const std::string report = Sgr(2 + 16, 123, 45, 'M') + "k";
+  const std::vector<Got> want = {M{122, 44, MouseButton::Right, MouseAction::Press, ModCtrl},
+                                 Rune('k')};
+  for (std::size_t cut = 1; cut < report.size(); ++cut) {
+    for (const bool pause : {false, true}) {
+      if (pause && cut < 3) continue;  // a lone Esc or Esc [ is a key by then
+      InputDecoder d;
+      d.Feed(std::string_view(report).substr(0, cut));
+      if (pause) d.Timeout();
+      d.Feed(std::string_view(report).substr(cut));
+      EXPECT_FALSE(d.Pending()) << "cut at " << cut;
+      EXPECT_EQ(DrainAll(d), want) << "cut at " << cut << (pause ? " with a pause" : "");
+    }
+  }
+}
+
+// A report whose rest never comes is held for the hold limit, then dropped:
+// never typed.
+TEST(input_decoder_mouse, CutReportIsDroppedAtTheHoldLimit) {
+  using namespace std::chrono_literals;
+  const TimePoint t0 = TimePoint{} + 1h;
+  InputDecoder d;
+  d.Feed("\x1b[<0;12");
+  EXPECT_EQ(d.WaitDeadline(t0, 25ms), t0 + InputDecoder::kHoldLimit);
+  EXPECT_FALSE(d.ExpireAt(t0 + 25ms));
+  EXPECT_TRUE(d.ExpireAt(t0 + InputDecoder::kHoldLimit));
+  EXPECT_FALSE(d.Pending());
+  d.Feed("a");
+  EXPECT_EQ(DrainAll(d), std::vector<Got>{Rune('a')});
+}
+
+// Malformed, over-long and legacy reports are dropped whole; the keys after
+// them arrive intact.
+struct Bad {
+  const char* name;
+  std::string input;
+};
+
+class DroppedReport : public ::testing::TestWithParam<Bad> {};
+
+TEST_P(DroppedReport, LeavesTheKeysAfterIt) {
+  const Bad& c = GetParam();
+  EXPECT_EQ(DecodeAll(c.input + "z\x03"), (std::vector<Got>{Rune('z'), Ctl('\x03')}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    input_decoder_mouse_dropped, DroppedReport,
+    ::testing::Values(Bad{"TwoFields", "\x1b[<0;5M"}, Bad{"FourFields", "\x1b[<0;5;5;5M"},
+                      Bad{"EmptyField", "\x1b[<0;;5M"}, Bad{"NoButton", "\x1b[<;5;5M"},
+                      Bad{"SubParameter", "\x1b[<0:1;5;5M"}, Bad{"OtherMarker", "\x1b[<?0;5;5M"},
+                      Bad{"OtherFinal", "\x1b[<0;5;5x"}, Bad{"ZeroColumn", "\x1b[<0;0;5M"},
+                      Bad{"ZeroRow", "\x1b[<0;5;0m"}, Bad{"HugeNumber", "\x1b[<0;99999999;5M"},
+                      Bad{"ExtraButton", "\x1b[<128;5;5M"}, Bad{"HugeButton", "\x1b[<1000;5;5M"},
+                      Bad{"PressOfNoButton", "\x1b[<3;5;5M"}, Bad{"MotionRelease", "\x1b[<32;5;5m"},
+                      Bad{"OverLong", "\x1b[<0;5;" + std::string(40, '1') + "M"},
+                      Bad{"OverLongAcrossReads", "\x1b[<" + std::string(200, '9') + ";5;5M"},
+                      Bad{"OverLongOfMixedBytes", "\x1b[<" + std::string(200, '-') + "1;1M"},
+                      Bad{"X10", "\x1b[M !!"}, Bad{"X10HighBytes", "\x1b[M\xff\xfe\xfd"},
+                      Bad{"Utf1005", "\x1b[M \xc4\x80\xc3\xbf"}, Bad{"Urxvt1015", "\x1b[32;10;5M"}),
+    testing::CaseName());
+
+// The byte that breaks a report is no part of it: decoded as it stands.
+TEST(input_decoder_mouse, BreakingByteIsDecoded) {
+  EXPECT_EQ(DecodeAll("\x1b[<0;5\x01z"), (std::vector<Got>{Ctl('\x01'), Rune('z')}));
+  EXPECT_EQ(DecodeAll("\x1b[<0;5\x1b[A"), (std::vector<Got>{Named(KeyUp)}));
+  EXPECT_EQ(DecodeAll("\x1b[M !"), std::vector<Got>{});  // cut by the end: dropped
+}
+
+// A stream of drag reports split anywhere gives every report, in order.
+TEST(input_decoder_mouse, DragStreamInAnyPieces) {
+  std::string stream;
+  std::vector<Got> want;
+  for (int i = 1; i <= 300; ++i) {
+    stream += Sgr(32, i, i % 50 + 1, 'M');
+    want.push_back(M{i - 1, i % 50, MouseButton::Left, MouseAction::Drag});
+  }
+  std::mt19937 rng(7);
+  InputDecoder d;
+  for (std::size_t at = 0; at < stream.size();) {
+    const std::size_t n = 1 + rng() % 17;
+    d.Feed(std::string_view(stream).substr(at, n));
+    at += n;
+  }
+  EXPECT_FALSE(d.Pending());
+  EXPECT_EQ(DrainAll(d), want);
 }
 
 // A terminal description as a capability table, for KeySequencesFromTerminfo.

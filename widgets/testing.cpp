@@ -72,8 +72,8 @@ void Pilot::Type(std::string_view text) {
   std::replace(bytes.begin(), bytes.end(), '\n', '\r');
   detail::InputDecoder decoder;
   decoder.Feed(bytes);
-  decoder.Timeout();
-  while (const std::optional<KeyEvent> key = decoder.Next()) Press(*key);
+  decoder.Finish();
+  while (std::optional<Event> ev = decoder.Next()) Send(std::move(*ev));
 }
 
 void Pilot::Paste(std::string_view text) { Send(PasteEvent{{}, std::string(text)}); }

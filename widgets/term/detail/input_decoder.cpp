@@ -17,13 +17,13 @@ constexpr char32_t kReplacement = unicode::kReplacementChar;
 // Longest escape sequence taken as one key; anything longer is malformed.
 // Keeps the held-back input well below InputDecoder::kMaxPending.
 constexpr std::size_t kMaxSequence = 32;
-// Longest start of a terminal string held back for its end; what comes after
-// is dropped as it arrives, up to the end.
-constexpr std::size_t kMaxHeldString = 48;
 // What a terminal sends around pasted text in bracketed paste mode.
 constexpr std::string_view kPasteStart = "\x1b[200~";
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 static_assert(kPasteStart.size() == kPasteEnd.size());
+// How mouse reports begin: SGR (mode 1006), and the legacy X10/1005 form.
+constexpr std::string_view kSgrMouse = "\x1b[<";
+constexpr std::string_view kLegacyMouse = "\x1b[M";
 
 struct Key {
   KeyCode key = 0;
@@ -277,25 +277,27 @@ struct TableMatch {
 };
 
 // The table is sorted by its bytes, stably, so that of equal entries the
-// first given wins: a few binary searches instead of a pass per key.
+// first given wins. The entries that begin with a prefix of `b` follow one
+// another, and their range only narrows as the prefix grows: one walk of
+// binary searches, each over what the last one left, ending as soon as no
+// entry begins with the prefix (after two or three bytes, mostly).
 TableMatch MatchTable(const std::vector<KeySequence>& table, std::string_view b) {
-  const auto firstNotBelow = [&table](std::string_view v) {
-    return std::lower_bound(table.begin(), table.end(), v,
-                            [](const KeySequence& e, std::string_view x) { return e.bytes < x; });
-  };
   TableMatch m;
-  // The entries that begin with `b` follow its place in the order.
-  for (auto it = firstNotBelow(b); it != table.end() && it->bytes.starts_with(b); ++it) {
-    if (it->bytes.size() > b.size()) {
-      m.longerPossible = true;
-      break;
-    }
-  }
-  for (std::size_t n = std::min(b.size(), kMaxSequence); n > 0 && !m.longest; --n) {
+  auto from = table.begin();
+  const std::size_t longest = std::min(b.size(), kMaxSequence);
+  for (std::size_t n = 1; n <= longest; ++n) {
     const std::string_view head = b.substr(0, n);
-    const auto it = firstNotBelow(head);
-    if (it != table.end() && it->bytes == head) m.longest = &*it;
+    from = std::lower_bound(from, table.end(), head,
+                            [](const KeySequence& e, std::string_view x) { return e.bytes < x; });
+    if (from == table.end() || !from->bytes.starts_with(head)) return m;
+    if (from->bytes == head) m.longest = &*from;
   }
+  if (b.size() > kMaxSequence) return m;
+  // `from` is the first entry that begins with all of `b`: b itself, if it
+  // is one, sorts before the longer ones.
+  auto it = from;
+  while (it != table.end() && it->bytes == b) ++it;
+  m.longerPossible = it != table.end() && it->bytes.starts_with(b);
   return m;
 }
 
@@ -314,9 +316,7 @@ Step AltChar(std::string_view b, bool final, bool utf8) {
 
 // A sequence at b (b[0] is Esc) from the table or the CSI/SS3 grammar, as one
 // decision: the key, "need more", or nullopt when it is not such a sequence.
-std::optional<Step> MatchSequence(const std::vector<KeySequence>& table, std::string_view b,
-                                  bool final) {
-  const TableMatch tm = MatchTable(table, b);
+std::optional<Step> MatchSequence(const TableMatch& tm, std::string_view b, bool final) {
   if (tm.longerPossible && !final) return NeedMore();
   if (tm.longest) {
     const auto& e = *tm.longest;
@@ -336,21 +336,22 @@ std::optional<Step> MatchSequence(const std::vector<KeySequence>& table, std::st
   return std::nullopt;
 }
 
-Step DecodeEscape(const std::vector<KeySequence>& table, std::string_view b, bool final,
-                  bool utf8) {
+// Esc at b[0]; `tm` is the table's match of b.
+Step DecodeEscape(const std::vector<KeySequence>& table, const TableMatch& tm, std::string_view b,
+                  bool final, bool utf8) {
   const Key esc{KeyEsc, ModNone, U'\x1b'};
   if (b.size() == 1) return final ? Used(1, esc) : NeedMore();
   if (b[1] == kEsc) {
     // Esc Esc: Alt plus the sequence that follows, else two Escs.
     if (b.size() == 2) return final ? Used(1, esc) : NeedMore();
-    if (auto s = MatchSequence(table, b.substr(1), final)) {
+    if (auto s = MatchSequence(MatchTable(table, b.substr(1)), b.substr(1), final)) {
       if (s->needMore) return *s;
       if (s->key) s->key = WithMod(*s->key, ModAlt);
       return Used(s->len + 1, s->key);
     }
     return Used(1, esc);
   }
-  if (auto s = MatchSequence(table, b, final)) return *s;
+  if (auto s = MatchSequence(tm, b, final)) return *s;
   // Not a sequence (or a malformed or unfinished one): Esc makes the next key Alt.
   return AltChar(b, final, utf8);
 }
@@ -375,12 +376,97 @@ std::size_t StringEnd(std::string_view b, std::size_t from) {
   return std::string_view::npos;
 }
 
-// Inside a bracketed paste: everything up to the end marker is text, an Esc
-// included (pasted "\x1b[A" is no arrow key).
-Step DecodePasted(std::string_view b, bool final, bool utf8) {
-  if (b[0] != kEsc) return DecodeChar(b, final, utf8);
-  if (!final && b.size() < kPasteEnd.size() && kPasteEnd.starts_with(b)) return NeedMore();
-  return Used(1, Key{KeyEsc, ModNone, U'\x1b'});
+// A mouse report at the start of the input: the rest must come, or `len`
+// bytes were taken, giving an event or nothing.
+// `overlong`: longer than any report, the rest to be skipped to its end.
+struct Report {
+  bool needMore = false;
+  std::size_t len = 0;
+  std::optional<MouseEvent> event;
+  bool overlong = false;
+};
+
+Report Held() { return {true, 0, std::nullopt}; }
+Report Dropped(std::size_t len) { return {false, len, std::nullopt}; }
+
+// The b;x;y of an SGR report: three decimal numbers, none empty; nullopt
+// for anything else (sub-parameters, markers, a fourth field).
+std::optional<std::array<long, 3>> SgrFields(std::string_view params) {
+  constexpr std::size_t kMaxDigits = 7;  // far beyond any terminal's size; no overflow
+  std::array<long, 3> v{};
+  std::size_t field = 0, digits = 0;
+  for (const char c : params) {
+    if (c == ';') {
+      if (digits == 0 || ++field == v.size()) return std::nullopt;
+      digits = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > kMaxDigits) return std::nullopt;
+    v[field] = v[field] * 10 + (c - '0');
+  }
+  if (digits == 0 || field != v.size() - 1) return std::nullopt;
+  return v;
+}
+
+// The event of an SGR button code `cb` (low bits the button, 4 Shift, 8 Alt,
+// 16 Ctrl, 32 motion, 64 the wheel) at x, y counted from 1. nullopt for what
+// MouseEvent has no word for: buttons 8 to 11, releases of the wheel or of
+// motion, a press of "no button".
+std::optional<MouseEvent> SgrEvent(long cb, long x, long y, bool release) {
+  if (cb < 0 || cb >= 128 || x < 1 || y < 1) return std::nullopt;
+  MouseEvent ev{TimePoint{}, x - 1, y - 1};
+  if ((cb & 4) != 0) ev.mod |= ModShift;
+  if ((cb & 8) != 0) ev.mod |= ModAlt;
+  if ((cb & 16) != 0) ev.mod |= ModCtrl;
+  const long low = cb & 3;
+  const bool motion = (cb & 32) != 0;
+  const auto button = [low](MouseButton first) {
+    return static_cast<MouseButton>(static_cast<long>(first) + low);
+  };
+  if ((cb & 64) != 0) {
+    if (motion || release) return std::nullopt;
+    ev.button = button(MouseButton::WheelUp);
+    ev.action = MouseAction::Press;
+  } else if (motion) {
+    if (release) return std::nullopt;
+    ev.button = low == 3 ? MouseButton::None : button(MouseButton::Left);
+    ev.action = low == 3 ? MouseAction::Move : MouseAction::Drag;
+  } else {
+    if (low == 3 && !release) return std::nullopt;
+    ev.button = low == 3 ? MouseButton::None : button(MouseButton::Left);
+    ev.action = release ? MouseAction::Release : MouseAction::Press;
+  }
+  return ev;
+}
+
+// "ESC [ < b ; x ; y M" (press, motion) or "... m" (release) at the start of
+// `b`; `more` while the rest may still come. Whatever is no well-formed
+// report is dropped whole: up to its final byte, or up to the byte that broke
+// it, which is decoded as it stands.
+Report ParseSgrMouse(std::string_view b, bool more) {
+  std::size_t i = kSgrMouse.size();
+  while (i < b.size() && Byte(b, i) >= 0x20 && Byte(b, i) <= 0x3F) ++i;
+  if (i >= kMaxSequence) return {false, i, std::nullopt, true};
+  if (i == b.size()) return more ? Held() : Dropped(i);
+  const unsigned char f = Byte(b, i);
+  if (f < 0x40 || f > 0x7E) return Dropped(i);
+  if (f != 'M' && f != 'm') return Dropped(i + 1);
+  const auto v = SgrFields(b.substr(kSgrMouse.size(), i - kSgrMouse.size()));
+  return {false, i + 1, v ? SgrEvent((*v)[0], (*v)[1], (*v)[2], f == 'm') : std::nullopt};
+}
+
+// "ESC [ M" and three coordinate bytes (X10), each a UTF-8 character of up to
+// two bytes in mode 1005: dropped whole, as the form cannot tell a
+// coordinate from a key and no terminal needs it once asked for SGR.
+Report ParseLegacyMouse(std::string_view b, bool more, bool utf8) {
+  std::size_t i = kLegacyMouse.size();
+  for (int n = 0; n < 3; ++n) {
+    if (i == b.size()) return more ? Held() : Dropped(i);
+    const bool twoBytes = utf8 && unicode::detail::LeadOf(Byte(b, i)).length == 2;
+    if (twoBytes && i + 1 == b.size() && more) return Held();
+    i += twoBytes && i + 1 < b.size() && (Byte(b, i + 1) & 0xC0) == 0x80 ? 2 : 1;
+  }
+  return Dropped(i);
 }
 
 }  // namespace
@@ -458,50 +544,81 @@ InputDecoder::InputDecoder(std::vector<KeySequence> table, bool utf8) : utf8_(ut
 
 void InputDecoder::Feed(std::string_view bytes) {
   deadline_.reset();  // silence is counted from the next wait
+  // A string's limit runs from its start; a report's from the last bytes.
+  if (skip_ != Skip::String) holdDeadline_.reset();
   pending_.append(bytes);
-  decode(false);
+  decode(Pause::None);
   // Cannot happen with the bounds above; a guard against ever holding more.
-  if (pending_.size() > kMaxPending) decode(true);
+  if (pending_.size() > kMaxPending) decode(Pause::Escape);
 }
 
 void InputDecoder::Timeout() {
-  decode(true);
+  decode(Pause::Escape);
   deadline_.reset();
 }
+
+void InputDecoder::Finish() {
+  decode(Pause::Hold);
+  deadline_.reset();
+  holdDeadline_.reset();
+}
+
+// A string or a mouse report waits for kHoldLimit, anything else for the
+// escape delay.
+bool InputDecoder::holdsLong() const { return skip_ == Skip::String || reportHeld_; }
 
 std::optional<TimePoint> InputDecoder::WaitDeadline(TimePoint now,
                                                     std::chrono::milliseconds delay) {
   if (!Pending()) return std::nullopt;
-  if (!deadline_) deadline_ = now + delay;
-  return deadline_;
+  const bool hold = holdsLong();
+  std::optional<TimePoint>& due = hold ? holdDeadline_ : deadline_;
+  if (!due) due = now + (hold ? std::chrono::milliseconds(kHoldLimit) : delay);
+  return due;
+}
+
+bool InputDecoder::DelayRunning() const {
+  return holdsLong() ? holdDeadline_.has_value() : deadline_.has_value();
 }
 
 bool InputDecoder::ExpireAt(TimePoint now) {
-  if (!Pending() || !deadline_ || now < *deadline_) return false;
-  Timeout();
+  if (!Pending()) return false;
+  const bool hold = holdsLong();
+  const std::optional<TimePoint>& due = hold ? holdDeadline_ : deadline_;
+  if (!due || now < *due) return false;
+  hold ? Finish() : Timeout();
   return true;
 }
 
-std::optional<KeyEvent> InputDecoder::Next() {
+std::optional<Event> InputDecoder::Next() {
   if (events_.empty()) return std::nullopt;
-  KeyEvent ev = events_.front();
+  Event ev = std::move(events_.front());
   events_.pop_front();
   return ev;
 }
 
-// The part of a string or an overlong sequence that comes after what could be
-// held: dropped up to its end. Gives how far it got; skip_ is None once the
-// end was found. At a pause (final) the skipping ends.
-std::size_t InputDecoder::skip(std::string_view b, bool final) {
+// The part of a string or an overlong sequence that comes after its start:
+// dropped up to its end. Gives how far it got; skip_ is None once the end was
+// found. A string also ends past kMaxString bytes and at the hold limit, an
+// overlong sequence at any pause.
+std::size_t InputDecoder::skip(std::string_view b, Pause pause) {
   if (skip_ == Skip::String) {
+    const std::size_t room = kMaxString - stringBytes_;  // > 0 while dropping
     const std::size_t end = StringEnd(b, 0);
-    if (end != std::string_view::npos) {
-      skip_ = Skip::None;
+    if (end != std::string_view::npos && end <= room) {
+      endString();
       return end;
     }
-    if (final) skip_ = Skip::None;
-    // A last Esc may be the start of ST: kept until the byte after it comes.
-    return b.back() == kEsc && !final ? b.size() - 1 : b.size();
+    if (end == std::string_view::npos && b.size() < room) {
+      // A last Esc may begin ST: kept until the byte after it comes (or, once
+      // the string is given up, decoded as a key).
+      const std::size_t n = b.back() == kEsc ? b.size() - 1 : b.size();
+      stringBytes_ += n;
+      if (pause == Pause::Hold) endString();
+      return n;
+    }
+    // No end within kMaxString: given up, and what follows counts again.
+    endString();
+    return b[room - 1] == kEsc ? room - 1 : room;
   }
   std::size_t i = 0;
   while (i < b.size() && Byte(b, i) >= 0x20 && Byte(b, i) <= 0x3F) ++i;
@@ -510,27 +627,46 @@ std::size_t InputDecoder::skip(std::string_view b, bool final) {
     const unsigned char f = Byte(b, i);
     return f >= 0x40 && f <= 0x7E ? i + 1 : i;  // the final byte goes too
   }
-  if (final) skip_ = Skip::None;
   return i;
 }
 
-// A terminal's string or an overlong control sequence at `b`: how many bytes
-// of it were taken (0: it is not one); `needMore` when the rest must come.
-std::size_t InputDecoder::swallow(std::string_view b, bool final, bool& needMore) {
+void InputDecoder::endString() {
+  skip_ = Skip::None;
+  stringBytes_ = 0;
+  holdDeadline_.reset();  // what comes next waits from its own start
+}
+
+// A terminal's string, a mouse report or an overlong control sequence at
+// `b` (no key of the table): how many bytes of it were taken (0: it is not
+// one); `needMore` when the rest must come.
+std::size_t InputDecoder::swallow(std::string_view b, Pause pause, bool& needMore) {
   needMore = false;
-  // A key of the table wins (ESC P is F1 on some terminals).
-  const TableMatch tm = MatchTable(table_, b);
-  if (tm.longest || tm.longerPossible) return 0;
+  const bool more = pause != Pause::Hold;
   if (StringStart(b)) {
     const std::size_t end = StringEnd(b, 2);
     if (end != std::string_view::npos) return end;
-    if (b.size() > kMaxHeldString) {
-      skip_ = Skip::String;
-      return b.back() == kEsc ? b.size() - 1 : b.size();
+    // Its opening pair alone is a key once the escape delay has passed
+    // (Alt+']'); with more after it, it is a string however long it pauses.
+    if (b.size() == 2) {
+      needMore = pause == Pause::None;
+      return 0;
     }
-    // Cut short by a pause it was no string but keys (Alt+']' ...).
-    needMore = !final;
-    return 0;
+    endString();
+    skip_ = Skip::String;
+    return 2;
+  }
+  if (b.starts_with(kSgrMouse) || b.starts_with(kLegacyMouse)) {
+    Report r = b[2] == '<' ? ParseSgrMouse(b, more) : ParseLegacyMouse(b, more, utf8_);
+    if (r.needMore) {
+      needMore = reportHeld_ = true;
+      return 0;
+    }
+    if (r.overlong) skip_ = Skip::Csi;
+    if (r.event) {
+      r.event->time = stamp_;
+      push(*r.event);
+    }
+    return r.len;
   }
   if (b.size() > 1 && b[1] == '[') {
     const Parse p = ParseCsi(b);
@@ -542,42 +678,53 @@ std::size_t InputDecoder::swallow(std::string_view b, bool final, bool& needMore
   return 0;
 }
 
-void InputDecoder::decode(bool final) {
+void InputDecoder::decode(Pause pause) {
+  const bool final = pause != Pause::None;
   const std::string_view all = pending_;
   std::size_t pos = 0;
+  reportHeld_ = false;
+  stamp_ = Clock::now();  // the bytes of one read all came at once
   while (pos < all.size()) {
     if (skip_ != Skip::None) {
-      pos += skip(all.substr(pos), final);
+      pos += skip(all.substr(pos), pause);
       if (skip_ != Skip::None) break;
       continue;
     }
     const std::string_view b = all.substr(pos);
-    // The paste markers themselves are no keys; until the start of one is
-    // ruled out, nothing else (not even a key of the table) is decided.
-    const std::string_view marker = inPaste_ ? kPasteEnd : kPasteStart;
-    if (b.starts_with(marker)) {
-      inPaste_ = !inPaste_;
-      pos += marker.size();
-      continue;
-    }
-    if (!final && b.size() < marker.size() && marker.starts_with(b)) break;
-    if (!inPaste_ && b[0] == kEsc) {
-      bool needMore = false;
-      if (const std::size_t n = swallow(b, final, needMore); n > 0) {
-        pos += n;
+    TableMatch tm;
+    // Markers, strings, reports and sequences all begin with Esc.
+    if (b[0] == kEsc) {
+      // The paste markers themselves are no keys; until the start of one is
+      // ruled out, nothing else (not even a key of the table) is decided.
+      const std::string_view marker = inPaste_ ? kPasteEnd : kPasteStart;
+      if (b.starts_with(marker)) {
+        inPaste_ = !inPaste_;
+        pos += marker.size();
         continue;
       }
-      if (needMore) break;
+      if (!final && b.size() < marker.size() && marker.starts_with(b)) break;
+      // A key of the table wins over strings and reports (ESC P is F1 on
+      // some terminals).
+      if (!inPaste_) tm = MatchTable(table_, b);
+      if (!inPaste_ && !tm.longest && !tm.longerPossible) {
+        bool needMore = false;
+        if (const std::size_t n = swallow(b, pause, needMore); n > 0) {
+          pos += n;
+          continue;
+        }
+        if (needMore) break;
+      }
     }
-    const Step s = inPaste_       ? DecodePasted(b, final, utf8_)
-                   : b[0] == kEsc ? DecodeEscape(table_, b, final, utf8_)
-                                  : DecodeChar(b, final, utf8_);
+    const Step s = b[0] != kEsc ? DecodeChar(b, final, utf8_)
+                   : inPaste_   ? Used(1, Key{KeyEsc, ModNone, U'\x1b'})  // pasted Esc: no sequence
+                                : DecodeEscape(table_, tm, b, final, utf8_);
     if (s.needMore) break;
-    if (s.key) events_.push_back(KeyEvent{Clock::now(), s.key->mod, s.key->key, s.key->ch});
+    if (s.key) push(KeyEvent{stamp_, s.key->mod, s.key->key, s.key->ch});
     pos += std::max<std::size_t>(s.len, 1);  // always progress
   }
   pending_.erase(0, pos);
-  if (final) skip_ = Skip::None;
+  if (pause == Pause::Hold && skip_ == Skip::String) endString();
+  if (final && skip_ == Skip::Csi) skip_ = Skip::None;
 }
 
 }  // namespace widgets::detail

@@ -38,19 +38,28 @@ using CapabilityLookup = std::function<const char*(const char* name)>;
 /// Esc are kept: single bytes already decode to the right key by themselves.
 std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLookup& lookup);
 
-/// Turns the bytes a terminal sends into key events. It needs no terminal: it
-/// is fed raw input bytes and told when the input has paused long enough that
-/// a lone Esc (or an unfinished sequence) should be taken as it is.
+/// Turns the bytes a terminal sends into events: keys, pastes and mouse
+/// reports. It needs no terminal: it is fed raw input bytes and told when the
+/// input has paused long enough that a lone Esc (or an unfinished sequence)
+/// should be taken as it is.
 ///
 /// Decoding, in order of precedence at each point of the input:
 ///  - a sequence from the table (the longest match);
 ///  - terminal strings (OSC, DCS, SOS, PM, APC up to ST or BEL, such as
-///    a colour reply) and control sequences longer than any key are dropped
-///    whole, however long; a string start cut short by a pause is keys;
+///    a colour reply) are dropped whole, however long, also when a pause cuts
+///    them: one is held until its end, for at most kHoldLimit from its start
+///    or kMaxString bytes, and only then do later bytes count as keys. The
+///    string's opening pair alone at a pause is a key (Esc ] is Alt+']');
+///  - mouse reports: SGR ones (ESC [ < b ; x ; y M or m) become a MouseEvent
+///    with x and y from 0, as the terminal counts them (the surface's user
+///    drops those outside the grid); malformed, unknown and legacy ones (X10
+///    and 1005: ESC [ M and three coordinates) are dropped whole, and one cut
+///    by a pause is held as a string is, then dropped;
+///  - control sequences longer than any key are dropped whole;
 ///  - xterm-style CSI/SS3 sequences the table does not list (arrows, Home,
 ///    End, paging, F1..F20 with modifier parameters, Backtab, keypad keys in
 ///    application mode); complete CSI sequences of unknown meaning (terminal
-///    replies, paste markers, focus reports) are dropped whole;
+///    replies, focus reports, 1015 mouse reports) are dropped whole;
 ///  - character keys in xterm's modifyOtherKeys form (ESC [ 27 ; m ; c ~) and
 ///    the CSI-u form (ESC [ c ; m u) as the key the plain bytes give (Ctrl+c
 ///    is key 3, Shift+a is 'A', Alt a modifier);
@@ -68,52 +77,77 @@ class InputDecoder {
  public:
   /// The longest unfinished input the decoder holds back.
   static constexpr std::size_t kMaxPending = 64;
+  /// How long a terminal string or a mouse report cut by a pause is held for
+  /// its end: far above any escape delay, far below what a user would take
+  /// for a hang.
+  static constexpr std::chrono::milliseconds kHoldLimit{1000};
+  /// The most bytes of one terminal string dropped while waiting for its end.
+  static constexpr std::size_t kMaxString = 64 * 1024;
 
   /// A decoder that knows the sequences of `table` (besides the xterm forms);
   /// `utf8` false takes every byte above 127 as invalid.
   explicit InputDecoder(std::vector<KeySequence> table = {}, bool utf8 = true);
 
-  /// Adds input bytes; the keys they complete become available from Next.
+  /// Adds input bytes; the events they complete become available from Next.
   void Feed(std::string_view bytes);
-  /// The input paused: whatever is pending is decoded as it stands (a lone Esc
-  /// becomes Esc, Esc + '[' becomes Alt+'[', a cut UTF-8 character U+FFFD).
+  /// The escape delay passed: what is pending for a key is decoded as it
+  /// stands (a lone Esc becomes Esc, Esc + '[' becomes Alt+'[', a cut UTF-8
+  /// character U+FFFD). A terminal string or mouse report cut short stays
+  /// held: its limit is kHoldLimit, not the escape delay.
   void Timeout();
-  /// True while bytes are held back waiting for the rest of a sequence; the
-  /// caller should then call Timeout once the input has paused.
+  /// The input ended (or the hold limit passed): everything held is decided
+  /// now: a cut string or mouse report is dropped.
+  void Finish();
+  /// True while bytes are held back waiting for the rest of a sequence or a
+  /// string; the caller waits until WaitDeadline, then calls ExpireAt.
   bool Pending() const { return !pending_.empty() || skip_ != Skip::None; }
   /// How many bytes are held back.
   std::size_t PendingBytes() const { return pending_.size(); }
 
-  /// The escape delay, counted from when the program begins to wait rather
-  /// than from when the bytes came (time spent busy is no silence of the
-  /// input). The program is about to wait at `now`: gives when what is held
-  /// back is to be judged complete, `delay` after the first wait since the
-  /// last Feed; nullopt when nothing is held back.
+  /// The delay, counted from when the program begins to wait rather than
+  /// from when the bytes came (time spent busy is no silence of the input).
+  /// The program is about to wait at `now`: gives when what is held back is
+  /// to be judged complete: `delay` (the escape delay) after the first wait
+  /// since the last Feed; for a cut string kHoldLimit after the first wait
+  /// since it began, for a cut mouse report after the first wait since the
+  /// last Feed. nullopt when nothing is held back.
   std::optional<TimePoint> WaitDeadline(TimePoint now, std::chrono::milliseconds delay);
-  /// Whether the delay runs (a wait began since the last Feed).
-  bool DelayRunning() const { return deadline_.has_value(); }
-  /// Calls Timeout when what is held back has waited out its delay by `now`;
-  /// true when it did.
+  /// Whether the delay runs (a wait began since it started).
+  bool DelayRunning() const;
+  /// Calls Timeout (or, past the hold limit, Finish) when what is held back
+  /// has waited out its delay by `now`; true when it did.
   bool ExpireAt(TimePoint now);
 
-  /// The oldest decoded key, if any.
-  std::optional<KeyEvent> Next();
-  /// Whether Next has a key to give.
+  /// The oldest decoded event (KeyEvent or MouseEvent), if any.
+  std::optional<Event> Next();
+  /// Whether Next has an event to give.
   bool HasEvents() const { return !events_.empty(); }
 
  private:
   enum class Skip { None, String, Csi };
-  void decode(bool final);
-  std::size_t skip(std::string_view b, bool final);
-  std::size_t swallow(std::string_view b, bool final, bool& needMore);
+  // How far a decode may decide: not at all (more may come), what waits for
+  // the escape delay, or everything.
+  enum class Pause { None, Escape, Hold };
+  bool holdsLong() const;
+  void decode(Pause pause);
+  std::size_t skip(std::string_view b, Pause pause);
+  std::size_t swallow(std::string_view b, Pause pause, bool& needMore);
+  void endString();
+
+  void push(Event ev) { events_.push_back(std::move(ev)); }
 
   std::vector<KeySequence> table_;
   bool utf8_;
   std::string pending_;
-  std::deque<KeyEvent> events_;
-  bool inPaste_ = false;               // between the bracketed paste markers
-  Skip skip_ = Skip::None;             // dropping the rest of a long string or sequence
-  std::optional<TimePoint> deadline_;  // of the escape delay, once a wait began
+  std::deque<Event> events_;
+  bool inPaste_ = false;  // between the bracketed paste markers
+
+  Skip skip_ = Skip::None;                 // dropping the rest of a long string or sequence
+  std::size_t stringBytes_ = 0;            // of the string being dropped
+  bool reportHeld_ = false;                // pending_ is the start of a mouse report
+  std::optional<TimePoint> deadline_;      // of the escape delay, once a wait began
+  std::optional<TimePoint> holdDeadline_;  // of a long hold, once a wait began
+  TimePoint stamp_{};                      // of the events being decoded
 };
 
 }  // namespace widgets::detail
