@@ -54,7 +54,7 @@ struct Gallery {
     boxes->Add(bold.get());
     boxes->Add(wrap.get());
     about->SetLabel("About");
-    about->SetOnPressed([this] { return show("About", "A gallery of the widgets."); });
+    about->SetOnPressed([this] { show("About", "A gallery of the widgets."); });
     buttons->SetOrientation(LinLayH);
     buttons->Add(about.get());
     buttons->SetFixedSize(about.get(), 9);
@@ -68,7 +68,7 @@ struct Gallery {
     menu->SetWidget(column.get());
     dialog->SetWidget(menu.get());
     dialog->AddButton("Ok", {});
-    dialog->AddButton("Quit", [&app] { return app.Quit(), true; });
+    dialog->AddButton("Quit", [&app] { app.Quit(); });
   }
 
   // The dialog opens over everything else, so it is the root.
@@ -78,8 +78,8 @@ struct Gallery {
     Menu& bar = menu->Menu();
     bar.SetLabel("Gallery");
     auto aboutItem =
-        bar.CreateMenuItem("About", [this] { return show("About", "A gallery of the widgets."); });
-    auto quitItem = bar.CreateMenuItem("Quit", [&app] { return app.Quit(), true; });
+        bar.CreateMenuItem("About", [this] { show("About", "A gallery of the widgets."); });
+    auto quitItem = bar.CreateMenuItem("Quit", [&app] { app.Quit(); });
     auto file =
         bar.CreateMenuItem("File", {}, MakeMenuItems(std::move(aboutItem), std::move(quitItem)));
     menu->AddMenuItems(MakeMenuItems(std::move(file)));
@@ -92,7 +92,8 @@ struct Gallery {
     list->SetScroll(true);
     list->SetOnChange([this](std::int64_t index) { showSelected(index); });
     list->SetOnSelect([this](std::int64_t, std::string_view text) {
-      return show("Chosen", "You chose " + std::string(text) + ".");
+      show("Chosen", "You chose " + std::string(text) + ".");
+      return true;
     });
     selected->SetWrap(true);
     showSelected(list->Cursor());
@@ -105,11 +106,10 @@ struct Gallery {
     selected->SetText(" Selected: " + list->Items()[static_cast<std::size_t>(index)]);
   }
 
-  bool show(std::string_view title, std::string_view text) {
+  void show(std::string_view title, std::string_view text) {
     dialog->SetTitle(title);
     dialog->SetText(text);
     dialog->Open();
-    return true;
   }
 };
 
