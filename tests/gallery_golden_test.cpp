@@ -43,7 +43,7 @@ TEST_F(GalleryGolden, KeysMoveTheListAndTypeAName) {
   pilot.Press("Esc");  // closes the dialog, the focus back on the field
   pilot.Press("Shift+Tab");
   pilot.Press("Down");
-  EXPECT_THAT(pilot.Screen()[1], ::testing::HasSubstr("Selected: Item 5"));
+  EXPECT_THAT(pilot.Screen()[2], ::testing::HasSubstr("Selected: Item 5"));
 }
 
 TEST_F(GalleryGolden, MenuOpensOverThePanesAndItsEntryOpensADialog) {
