@@ -254,6 +254,22 @@ def per_key_figures(t, progs, build, runs, presses, quick, log):
             t.add(f"  fewest bytes that show it ({floors[size]['median_changed_cells']} cells "
                   f"change); ncurses sends", f"{fl} (floor)",
                   f"{b['idiomatic']:.0f} = {b['idiomatic'] / fl:.2f} × floor")
+        if size in floors and "median_writer_bytes" in floors[size]:
+            f = floors[size]
+            wb, fl = f["median_writer_bytes"], f["median_floor_bytes"]
+            t.add(f"  output writer on the demo's frames (grid, xterm-256color), {size}",
+                  f"{wb} = {wb / fl:.2f} × floor", f"{b['idiomatic']:.0f}",
+                  ratio(wb, b["idiomatic"]), "", "", "≤ 1.05 × floor, ≤ idiomatic",
+                  wb <= 1.05 * fl and wb <= b["idiomatic"])
+            if size != SIZES[-1]:
+                tb, row = f["tail_bytes_per_line"], f["tail_row_bytes"]
+                t.add(f"  output writer, console gaining a line, bytes per line, {size}",
+                      f"{tb} = {tb / row:.2f} × the row's {row}", "", "", "", "",
+                      "≤ 1.2 × the row", tb <= 1.2 * row)
+            rp, rf = f["repaint_bytes"], f["repaint_floor_bytes"]
+            t.add(f"  output writer, full repaint of text in three colours, {size}",
+                  f"{rp} = {rp / rf:.2f} × cells + a line break a row", "", "", "", "",
+                  "≤ 1.1 (300x100)", rp <= 1.1 * rf if size == SIZES[-1] else None)
         first = med(by, "first_picture_bytes")
         t.add(f"Bytes of the first picture, {size}", f"{first['demo']:.0f}",
               f"{first['idiomatic']:.0f}", ratio(first["demo"], first["idiomatic"]),

@@ -17,6 +17,9 @@ namespace widgets {
 
 namespace {
 
+// What the input line starts with.
+constexpr std::string_view kPrompt = "> ";
+
 // Every piece between single spaces: k spaces give k + 1 words, so two
 // spaces in a row give an empty word.
 std::vector<std::string> SplitAtSpaces(std::string_view line) {
@@ -294,6 +297,13 @@ void Cli::drawLog(const LogRows& r, CellStyle s, TermScreen& screen) const {
 // "> ", the line up to the cursor, the cursor cell (reverse while active),
 // then the rest. Nothing is cut: a long line runs over the right border, up
 // to the grid's edge, where drawing stops.
+std::optional<Coord> Cli::CursorPos() const {
+  const std::string_view before = std::string_view(Value()).substr(0, input->Cursor().byte);
+  const std::int64_t col =
+      detail::SatAdd(1 + unicode::TextWidth(kPrompt), unicode::TextWidth(before));
+  return Coord{col, detail::SatSub(boxRows(), 1)};
+}
+
 void Cli::drawPrompt(CellStyle s, TermScreen& screen) const {
   const std::string_view text(Value());
   const std::size_t at = input->Cursor().byte;
@@ -301,7 +311,7 @@ void Cli::drawPrompt(CellStyle s, TermScreen& screen) const {
   const std::string_view under = atEnd ? std::string_view(" ") : input->At(input->Cursor());
   const std::string_view after = text.substr(atEnd ? at : at + under.size());
   const std::int64_t row = detail::SatSub(detail::SatAdd(y, boxRows()), 1);
-  std::int64_t col = helpers::DrawText(detail::SatAdd(x, 1), row, "> ", s, screen);
+  std::int64_t col = helpers::DrawText(detail::SatAdd(x, 1), row, kPrompt, s, screen);
   col = helpers::DrawText(col, row, text.substr(0, at), s, screen);
   col = helpers::DrawText(col, row, under, s.Reverse(active), screen);
   helpers::DrawText(col, row, after, s, screen);

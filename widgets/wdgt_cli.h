@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +70,9 @@ class WIDGETS_API Cli : public WidgetBase {
   /// Inserts a paste whole at the cursor while active: what typing takes of
   /// it, its line breaks as spaces.
   bool HandlePaste(PasteEvent& ev) override;
+  /// The prompt's text cursor, on the last row inside the box; none when the
+  /// line runs past the box.
+  std::optional<Coord> CursorPos() const override;
 
   /// Formats in the printf manner and appends the message to the log.
   template <class... A>
