@@ -589,6 +589,13 @@ bool InputDecoder::ExpireAt(TimePoint now) {
   return true;
 }
 
+// The events of one decoding came in one read, at one time: the clock is
+// read once for them, and not at all for bytes that give none.
+TimePoint InputDecoder::stamp() {
+  if (!stamp_) stamp_ = Clock::now();
+  return *stamp_;
+}
+
 std::optional<Event> InputDecoder::Next() {
   if (events_.empty()) return std::nullopt;
   Event ev = std::move(events_.front());
@@ -656,15 +663,16 @@ std::size_t InputDecoder::swallow(std::string_view b, Pause pause, bool& needMor
     return 2;
   }
   if (b.starts_with(kSgrMouse) || b.starts_with(kLegacyMouse)) {
-    Report r = b[2] == '<' ? ParseSgrMouse(b, more) : ParseLegacyMouse(b, more, utf8_);
+    const Report r = b[2] == '<' ? ParseSgrMouse(b, more) : ParseLegacyMouse(b, more, utf8_);
     if (r.needMore) {
       needMore = reportHeld_ = true;
       return 0;
     }
     if (r.overlong) skip_ = Skip::Csi;
     if (r.event) {
-      r.event->time = stamp_;
-      push(*r.event);
+      MouseEvent ev = *r.event;
+      ev.time = stamp();
+      events_.emplace_back(ev);
     }
     return r.len;
   }
@@ -683,7 +691,7 @@ void InputDecoder::decode(Pause pause) {
   const std::string_view all = pending_;
   std::size_t pos = 0;
   reportHeld_ = false;
-  stamp_ = Clock::now();  // the bytes of one read all came at once
+  stamp_.reset();
   while (pos < all.size()) {
     if (skip_ != Skip::None) {
       pos += skip(all.substr(pos), pause);
@@ -719,7 +727,7 @@ void InputDecoder::decode(Pause pause) {
                    : inPaste_   ? Used(1, Key{KeyEsc, ModNone, U'\x1b'})  // pasted Esc: no sequence
                                 : DecodeEscape(table_, tm, b, final, utf8_);
     if (s.needMore) break;
-    if (s.key) push(KeyEvent{stamp_, s.key->mod, s.key->key, s.key->ch});
+    if (s.key) events_.emplace_back(KeyEvent{stamp(), s.key->mod, s.key->key, s.key->ch});
     pos += std::max<std::size_t>(s.len, 1);  // always progress
   }
   pending_.erase(0, pos);

@@ -134,7 +134,7 @@ class InputDecoder {
   std::size_t swallow(std::string_view b, Pause pause, bool& needMore);
   void endString();
 
-  void push(Event ev) { events_.push_back(std::move(ev)); }
+  TimePoint stamp();
 
   std::vector<KeySequence> table_;
   bool utf8_;
@@ -147,7 +147,7 @@ class InputDecoder {
   bool reportHeld_ = false;                // pending_ is the start of a mouse report
   std::optional<TimePoint> deadline_;      // of the escape delay, once a wait began
   std::optional<TimePoint> holdDeadline_;  // of a long hold, once a wait began
-  TimePoint stamp_{};                      // of the events being decoded
+  std::optional<TimePoint> stamp_;         // of the events of this decoding
 };
 
 }  // namespace widgets::detail
