@@ -251,10 +251,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app->step(std::monostate{});
 
   // Each pass clears and redraws the whole grid, and a resize copies it too:
-  // a budget of cells keeps every input within a tenth of a second or so
-  // (some 300 events at 80x24, thousands on small grids, a few at 300x300),
-  // so that big grids cannot pass for hangs and the fuzzer keeps its pace.
-  constexpr std::int64_t kCellBudget = 600'000;
+  // a budget of cells keeps every input within a millisecond or so (some 30
+  // events at 80x24, hundreds on small grids, one at 300x300), so that the
+  // fuzzer tries many short runs of events rather than a few long ones.
+  constexpr std::int64_t kCellBudget = 60'000;
   std::int64_t cells = 0;
   while (!in.AtEnd() && cells < kCellBudget) {
     cells += w * h + 1;

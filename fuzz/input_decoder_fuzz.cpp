@@ -203,19 +203,62 @@ void CheckKey(const KeyEvent& ev, bool name) {
   FUZZ_CHECK(!text.empty() && fuzz::IsWellFormed(text), "a key name that is empty or not UTF-8");
 }
 
-// The keys of the input that no sequence may swallow: control characters
-// other than Esc, DEL, and each non-ASCII character. An ill-formed part gives
-// one U+FFFD per maximal prefix of a well-formed sequence (or per byte that
-// starts none), as the Unicode standard recommends; in an ASCII decoder every
-// byte above 127 is one U+FFFD.
-std::vector<char32_t> FirmKeys(std::string_view s, bool utf8) {
+// The key the bytes at `i` give as plain input, if it is firm (a control
+// character other than Esc, DEL, a non-ASCII character); moves `i` past it.
+// An ill-formed part gives one U+FFFD per maximal prefix of a well-formed
+// sequence (or per byte that starts none), as the Unicode standard
+// recommends; in an ASCII decoder every byte above 127 is one U+FFFD.
+void FirmChar(std::string_view s, std::size_t& i, bool utf8, std::vector<char32_t>& out) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    if ((c < 0x20 && c != 0x1B) || c == 0x7F) out.push_back(c);
+    ++i;
+    return;
+  }
+  if (!utf8) {
+    out.push_back(fuzz::kReplacement);
+    ++i;
+    return;
+  }
+  const fuzz::Decoded d = fuzz::DecodeAt(s, i);
+  if (d.wellFormed) {
+    out.push_back(d.ch);
+    i += d.len;
+    return;
+  }
+  // The maximal part: as many bytes as still fit a well-formed sequence.
+  std::size_t n = 0, lenOf = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) lenOf = 2;
+  if (c >= 0xE0 && c <= 0xEF) lenOf = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+  if (c >= 0xF0 && c <= 0xF4) lenOf = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+  n = 1;
+  while (lenOf > 0 && n < lenOf && i + n < s.size()) {
+    const auto cc = static_cast<unsigned char>(s[i + n]);
+    if (cc < (n == 1 ? lo : 0x80) || cc > (n == 1 ? hi : 0xBF)) break;
+    ++n;
+  }
+  out.push_back(fuzz::kReplacement);
+  i += n;
+}
+
+// The keys of the input that no sequence may swallow (see FirmChar).
+// `inPaste` carries whether a bracketed paste goes on from one piece of the
+// input to the next: inside one every byte is what it is.
+std::vector<char32_t> FirmKeys(std::string_view s, bool utf8, bool& inPaste) {
   std::vector<char32_t> out;
   for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
+    const std::string_view marker = inPaste ? "\x1b[201~" : "\x1b[200~";
+    if (s.substr(i).starts_with(marker)) {
+      inPaste = !inPaste;
+      i += marker.size();
+      continue;
+    }
     // A terminal's string (OSC, DCS, SOS, PM, APC) is dropped up to BEL or
-    // the next Esc, or to the pause: nothing in it is firm. (Inside a paste,
-    // or cut short by a pause, the decoder gives it as keys: more, not less.)
-    if (c == 0x1B && i + 1 < s.size() && std::string_view("]PX^_").find(s[i + 1]) != s.npos) {
+    // the next Esc, or to the pause: nothing in it is firm. (Cut short by a
+    // pause, the decoder gives it as keys: more, not less.)
+    if (!inPaste && s[i] == '\x1b' && i + 1 < s.size() &&
+        std::string_view("]PX^_").find(s[i + 1]) != s.npos) {
       std::size_t j = i + 2;
       while (j < s.size() && s[j] != '\a' && s[j] != '\x1b') ++j;
       i = j < s.size() && s[j] == '\a' ? j + 1 : j;
@@ -223,7 +266,7 @@ std::vector<char32_t> FirmKeys(std::string_view s, bool utf8) {
     }
     // A legacy mouse report: three coordinate bytes (UTF-8 characters of up
     // to two bytes when the input is UTF-8), whatever they are.
-    if (s.substr(i).starts_with("\x1b[M")) {
+    if (!inPaste && s.substr(i).starts_with("\x1b[M")) {
       i += 3;
       for (int n = 0; n < 3 && i < s.size(); ++n) {
         const auto lead = static_cast<unsigned char>(s[i]);
@@ -233,38 +276,7 @@ std::vector<char32_t> FirmKeys(std::string_view s, bool utf8) {
       }
       continue;
     }
-    if (c < 0x80) {
-      if ((c < 0x20 && c != 0x1B) || c == 0x7F) out.push_back(c);
-      ++i;
-      continue;
-    }
-    if (!utf8) {
-      out.push_back(fuzz::kReplacement);
-      ++i;
-      continue;
-    }
-    const fuzz::Decoded d = fuzz::DecodeAt(s, i);
-    if (d.wellFormed) {
-      out.push_back(d.ch);
-      i += d.len;
-      continue;
-    }
-    // The maximal part: as many bytes as still fit a well-formed sequence.
-    std::size_t n = 0, lenOf = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) lenOf = 2;
-    if (c >= 0xE0 && c <= 0xEF)
-      lenOf = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-    if (c >= 0xF0 && c <= 0xF4)
-      lenOf = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-    n = 1;
-    while (lenOf > 0 && n < lenOf && i + n < s.size()) {
-      const auto cc = static_cast<unsigned char>(s[i + n]);
-      if (cc < (n == 1 ? lo : 0x80) || cc > (n == 1 ? hi : 0xBF)) break;
-      ++n;
-    }
-    out.push_back(fuzz::kReplacement);
-    i += n;
+    FirmChar(s, i, utf8, out);
   }
   return out;
 }
@@ -480,7 +492,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Run whole(fresh(), true);
   Run bytes(fresh(), false);
   std::vector<char32_t> firm;
-  std::string segment;  // the input since the last pause
+  std::string segment;  // the input since the decoder last held nothing
+  bool inPaste = false;
   widgets::TimePoint clock = widgets::TimePoint{} + std::chrono::hours(1);
   for (const Op& op : ops) {
     if (op.pause) {
@@ -498,7 +511,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  "one read and byte by byte disagree on what is held");
       // Nothing held: the decoder starts afresh, and so does the model.
       if (!whole.decoder.Pending()) {
-        const auto more = FirmKeys(segment, utf8);
+        const auto more = FirmKeys(segment, utf8, inPaste);
         firm.insert(firm.end(), more.begin(), more.end());
         segment.clear();
       }

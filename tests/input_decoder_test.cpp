@@ -221,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PasteCutAtPause",
              "\x1b[200~a\x1b[20",
              {Rune('a'), kEscKey, Rune('['), Rune('2'), Rune('0')}},
+        Case{"EscThenPaste", "\x1b\x1b[200~\x03\x1b[201~", {kEscKey, Ctl('\x03')}},
         Case{"FocusReport", "\x1b[Iz", {Rune('z')}}, Case{"UnknownTilde", "\x1b[99~z", {Rune('z')}},
         Case{"HugeNumber", "\x1b[99999999999999999999999~z", {Rune('z')}},
         Case{"UnknownSs3", "\x1bO~z", {Rune('z')}},
@@ -612,8 +613,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"Utf1005", "\x1b[M \xc4\x80\xc3\xbf"}, Bad{"Urxvt1015", "\x1b[32;10;5M"}),
     testing::CaseName());
 
-// The byte that breaks a report is no part of it: decoded as it stands.
+// The byte that breaks a report is no part of it: decoded as it stands. An
+// Esc just before a report is the Esc key, and the report still one.
 TEST(input_decoder_mouse, BreakingByteIsDecoded) {
+  EXPECT_EQ(DecodeAll("\x1b\x1b[M !!z"), (std::vector<Got>{kEscKey, Rune('z')}));
+  EXPECT_EQ(DecodeAll("\x1b\x1b[<0;1;2M"),
+            (std::vector<Got>{kEscKey, M{0, 1, MouseButton::Left, MouseAction::Press}}));
   EXPECT_EQ(DecodeAll("\x1b[<0;5\x01z"), (std::vector<Got>{Ctl('\x01'), Rune('z')}));
   EXPECT_EQ(DecodeAll("\x1b[<0;5\x1b[A"), (std::vector<Got>{Named(KeyUp)}));
   EXPECT_EQ(DecodeAll("\x1b[M !"), std::vector<Got>{});  // cut by the end: dropped

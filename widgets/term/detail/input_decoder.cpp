@@ -342,9 +342,16 @@ Step DecodeEscape(const std::vector<KeySequence>& table, const TableMatch& tm, s
   const Key esc{KeyEsc, ModNone, U'\x1b'};
   if (b.size() == 1) return final ? Used(1, esc) : NeedMore();
   if (b[1] == kEsc) {
-    // Esc Esc: Alt plus the sequence that follows, else two Escs.
+    // Esc Esc: Alt plus the sequence that follows, else two Escs. A mouse
+    // report or a paste is no key that takes Alt: the first Esc is a key of
+    // its own.
     if (b.size() == 2) return final ? Used(1, esc) : NeedMore();
-    if (auto s = MatchSequence(MatchTable(table, b.substr(1)), b.substr(1), final)) {
+    const std::string_view rest = b.substr(1);
+    if (rest.starts_with(kSgrMouse) || rest.starts_with(kLegacyMouse) ||
+        rest.starts_with(kPasteStart)) {
+      return Used(1, esc);
+    }
+    if (auto s = MatchSequence(MatchTable(table, rest), rest, final)) {
       if (s->needMore) return *s;
       if (s->key) s->key = WithMod(*s->key, ModAlt);
       return Used(s->len + 1, s->key);
