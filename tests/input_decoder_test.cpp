@@ -441,7 +441,7 @@ TEST(input_decoder, RandomInputNeverLosesTheNextKey) {
 TEST(input_decoder_string, CutByAPauseIsStillDropped) {
   using namespace std::chrono_literals;
   const TimePoint t0 = TimePoint{} + 1h;
-  const std::string reply = "\x1b]4;1;rgb:" + std::string(186, 'f') + "\x1b\\";
+  const std::string reply = "\x1b]4;1;rgb:" + std::string(188, 'f') + "\x1b\\";
   InputDecoder d;
   d.Feed(std::string_view(reply).substr(0, 100));
   EXPECT_EQ(d.WaitDeadline(t0, 25ms), t0 + InputDecoder::kHoldLimit);
