@@ -347,10 +347,22 @@ SCALING = [
 ]
 
 
-def scaling_figures(t, bdir, log):
-    binary = os.path.join(bdir, "scaling_bench")
+# The views: a key and a frame cost the same at every size (bench/views_bench.cpp).
+VIEWS_SCALING = [
+    ("BM_TableKey", "rows", "Table key (model rows), 80x24", "flat"),
+    ("BM_TableFrame", "rows", "Table frame (model rows), 80x24", "flat"),
+    ("BM_TreeKey", "nodes", "Tree key (nodes under one open node), 80x24", "flat"),
+    ("BM_TreeFrame", "nodes", "Tree frame (nodes under one open node), 80x24", "flat"),
+    ("BM_ScrollViewFrame", "rows", "ScrollView frame over a list, 80x24", "flat"),
+]
+
+
+def scaling_figures(t, bdir, log, program="scaling_bench", rows=SCALING):
+    binary = os.path.join(bdir, program)
+    if not os.access(binary, os.X_OK):
+        return
     recs = gbench(binary, "--benchmark_min_time=0.1", repetitions=3)
-    for key, arg, label, goal in SCALING:
+    for key, arg, label, goal in rows:
         names = sorted((n for n in recs if n.startswith(key + "/")),
                        key=lambda n: int(n.split(":")[-1]))
         cells, points, counted = [], [], []
@@ -409,7 +421,7 @@ def console_figures(t, bdir, log):
 
 
 # Those with rows of their own above, and the application loop (app_bench.py).
-KNOWN = {"frame_bench", "scaling_bench", "cli_bench", "log_bench", "app_bench"}
+KNOWN = {"frame_bench", "scaling_bench", "views_bench", "cli_bench", "log_bench", "app_bench"}
 
 
 def other_figures(t, bdir, log):
@@ -495,6 +507,7 @@ def main():
     idle_startup_memory(t, progs, 10, 10, 100000, log)
     frame_figures(t, bdir, log)
     scaling_figures(t, bdir, log)
+    scaling_figures(t, bdir, log, "views_bench", VIEWS_SCALING)
     console_figures(t, bdir, log)
     other_figures(t, bdir, log)
     paste_figures(t, a.build, 3, log)

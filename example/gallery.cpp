@@ -1,7 +1,10 @@
-// A gallery of the widgets: a menu bar, a list that scrolls beside a label
-// that shows its cursor's item, a text field, check boxes and a button that
-// opens a dialog, on the application loop. Tab and Shift-Tab move the focus,
-// Esc opens the menu bar (or closes the dialog), Ctrl-C ends the program.
+// A gallery of the widgets on the application loop, a page of tabs per group:
+// a list that scrolls beside a label that shows its cursor's item, a text
+// field, check boxes and a button that opens a dialog; a table of a hundred
+// thousand rows; a tree whose nodes are made as they open; a scroll view over
+// a column of check boxes. A menu bar above them. Tab and Shift-Tab move the
+// focus, Ctrl-PgUp and Ctrl-PgDn (or Left and Right on the tab row) change
+// the page, Esc opens the menu bar (or closes the dialog), Ctrl-C ends it.
 #include <widgets/app.h>
 #include <widgets/helpers/format.h>
 #include <widgets/wdgt_button.h>
@@ -10,25 +13,35 @@
 #include <widgets/wdgt_label.h>
 #include <widgets/wdgt_linear_layout.h>
 #include <widgets/wdgt_list.h>
+#include <widgets/wdgt_scroll_view.h>
+#include <widgets/wdgt_table.h>
+#include <widgets/wdgt_tabs.h>
 #include <widgets/wdgt_text_input.h>
 #include <widgets/wdgt_top_menu_layout.h>
+#include <widgets/wdgt_tree.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace widgets;
 
 namespace {
 
 constexpr int kItems = 1000;
+constexpr std::int64_t kTableRows = 100000;
+constexpr int kOptions = 40;
+constexpr std::size_t kTreeDepth = 4;
 
 // The widget tree, owned here; the layouts hold the widgets by address.
 struct Gallery {
   std::unique_ptr<Dialog> dialog = NewDialog("dialog", StyleDefault);
   std::unique_ptr<TopMenuLayout> menu = NewTopMenuLayout("menu", StyleDefault);
   std::unique_ptr<LinearLayout> column = NewLinearLayout("column", StyleDefault);
+  std::unique_ptr<Tabs> tabs = NewTabs("tabs", StyleDefault);
+  std::unique_ptr<LinearLayout> basics = NewLinearLayout("basics", StyleDefault);
   std::unique_ptr<LinearLayout> panes = NewLinearLayout("panes", StyleDefault);
   std::unique_ptr<List> list = NewList("list", StyleDefault);
   std::unique_ptr<Label> selected = NewLabel("selected", StyleDefault);
@@ -38,6 +51,11 @@ struct Gallery {
   std::unique_ptr<Checkbox> wrap = NewCheckbox("wrap", StyleDefault);
   std::unique_ptr<LinearLayout> buttons = NewLinearLayout("buttons", StyleDefault);
   std::unique_ptr<Button> about = NewButton("about", StyleDefault);
+  std::unique_ptr<Table> table = NewTable("table", StyleDefault);
+  std::unique_ptr<Tree> tree = NewTree("tree", StyleDefault);
+  std::unique_ptr<ScrollView> scroller = NewScrollView("scroller", StyleDefault);
+  std::unique_ptr<LinearLayout> options = NewLinearLayout("options", StyleDefault);
+  std::vector<std::unique_ptr<Checkbox>> optionBoxes;
   std::unique_ptr<Label> hint = NewLabel("hint", StyleDefault.Dim(true));
 
   explicit Gallery(App& app) {
@@ -54,21 +72,31 @@ struct Gallery {
     boxes->Add(bold.get());
     boxes->Add(wrap.get());
     about->SetLabel("About");
-    about->SetOnPressed([this] { return show("About", "A gallery of the widgets."); });
+    about->SetOnPressed([this] { show("About", "A gallery of the widgets."); });
     buttons->SetOrientation(LinLayH);
     buttons->Add(about.get());
     buttons->SetFixedSize(about.get(), 9);
-    hint->SetText("Tab: next  Esc: menu  Enter: choose  Ctrl-C: quit");
     for (Widget* row : {static_cast<Widget*>(panes.get()), static_cast<Widget*>(name.get()),
-                        static_cast<Widget*>(boxes.get()), static_cast<Widget*>(buttons.get()),
-                        static_cast<Widget*>(hint.get())}) {
-      column->Add(row);
-      if (row != panes.get()) column->SetFixedSize(row, 1);
+                        static_cast<Widget*>(boxes.get()), static_cast<Widget*>(buttons.get())}) {
+      basics->Add(row);
+      if (row != panes.get()) basics->SetFixedSize(row, 1);
     }
+    buildTable();
+    buildTree();
+    buildScroller();
+    tabs->AddTab("Widgets", basics.get());
+    tabs->AddTab("Table", table.get());
+    tabs->AddTab("Tree", tree.get());
+    tabs->AddTab("Scroll", scroller.get());
+    tabs->FocusChild(*basics);  // the list has the focus at first, not the tab row
+    hint->SetText("Tab: next  Ctrl-PgDn: page  Esc: menu  Ctrl-C: quit");
+    column->Add(tabs.get());
+    column->Add(hint.get());
+    column->SetFixedSize(hint.get(), 1);
     menu->SetWidget(column.get());
     dialog->SetWidget(menu.get());
     dialog->AddButton("Ok", {});
-    dialog->AddButton("Quit", [&app] { return app.Quit(), true; });
+    dialog->AddButton("Quit", [&app] { app.Quit(); });
   }
 
   // The dialog opens over everything else, so it is the root.
@@ -78,8 +106,8 @@ struct Gallery {
     Menu& bar = menu->Menu();
     bar.SetLabel("Gallery");
     auto aboutItem =
-        bar.CreateMenuItem("About", [this] { return show("About", "A gallery of the widgets."); });
-    auto quitItem = bar.CreateMenuItem("Quit", [&app] { return app.Quit(), true; });
+        bar.CreateMenuItem("About", [this] { show("About", "A gallery of the widgets."); });
+    auto quitItem = bar.CreateMenuItem("Quit", [&app] { app.Quit(); });
     auto file =
         bar.CreateMenuItem("File", {}, MakeMenuItems(std::move(aboutItem), std::move(quitItem)));
     menu->AddMenuItems(MakeMenuItems(std::move(file)));
@@ -92,7 +120,8 @@ struct Gallery {
     list->SetScroll(true);
     list->SetOnChange([this](std::int64_t index) { showSelected(index); });
     list->SetOnSelect([this](std::int64_t, std::string_view text) {
-      return show("Chosen", "You chose " + std::string(text) + ".");
+      show("Chosen", "You chose " + std::string(text) + ".");
+      return true;
     });
     selected->SetWrap(true);
     showSelected(list->Cursor());
@@ -101,15 +130,54 @@ struct Gallery {
     panes->Add(selected.get());
   }
 
+  // Rows made by the model as they show: the table holds none of them.
+  void buildTable() {
+    table->AddColumn("Row", 8);
+    table->AddColumn("Name", ColumnWidth::Weight(1));
+    table->AddColumn("Square", 12);
+    table->SetModel(kTableRows, [](std::int64_t row, std::int64_t col) {
+      if (col == 0) return helpers::Format("%d", row + 1);
+      if (col == 1) return helpers::Format("Row number %d", row + 1);
+      return helpers::Format("%d", (row + 1) * (row + 1));
+    });
+    table->SetOnSelect([this](std::int64_t row) {
+      return show("Row", helpers::Format("You chose row %d.", row + 1));
+    });
+  }
+
+  // Three children under every node down to kTreeDepth, made when it opens.
+  void buildTree() {
+    tree->SetChildren([this](Tree::NodeId node) {
+      std::vector<std::string> labels;
+      if (tree->Path(node).size() >= kTreeDepth) return labels;
+      for (int i = 1; i <= 3; ++i) labels.push_back(tree->Label(node) + helpers::Format(".%d", i));
+      return labels;
+    });
+    for (int i = 1; i <= 3; ++i) tree->AddNode(helpers::Format("Node %d", i));
+    tree->SetOnSelect(
+        [this](Tree::NodeId node) { return show("Node", "You chose " + tree->Label(node) + "."); });
+  }
+
+  // Taller than the page: the view follows the focus as Tab moves it.
+  void buildScroller() {
+    for (int i = 1; i <= kOptions; ++i) {
+      optionBoxes.push_back(NewCheckbox(helpers::Format("option%d", i), StyleDefault));
+      optionBoxes.back()->SetLabel(helpers::Format("Option %d", i));
+      options->Add(optionBoxes.back().get());
+      options->SetFixedSize(optionBoxes.back().get(), 1);
+    }
+    scroller->SetWidget(options.get());
+    scroller->SetContentSize(30, kOptions);
+  }
+
   void showSelected(std::int64_t index) {
     selected->SetText(" Selected: " + list->Items()[static_cast<std::size_t>(index)]);
   }
 
-  bool show(std::string_view title, std::string_view text) {
+  void show(std::string_view title, std::string_view text) {
     dialog->SetTitle(title);
     dialog->SetText(text);
     dialog->Open();
-    return true;
   }
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <latch>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include "tests/fake_widget.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/wdgt_linear_layout.h"
 #include "widgets/wdgt_top_menu_layout.h"
 
 namespace widgets {
@@ -290,6 +292,40 @@ TEST(AppTimers, ATimerMadeByATaskWaitsForTheNextPass) {
   EXPECT_EQ(runs, 2);
 }
 
+TEST(AppTimers, HugeDelaysNeverComeDue) {
+  Fixture f;
+  f.app->SetRoot(f.root);
+  int runs = 0;
+  const auto count = [&runs] { ++runs; };
+  f.app->After(std::chrono::milliseconds::max(), count);
+  f.app->After(std::chrono::hours(24 * 365 * 300), count);
+  f.app->Every(std::chrono::milliseconds::max(), count);
+  f.app->Every(std::chrono::hours(24 * 365 * 300), count);
+  for (const auto at :
+       {0ms, 1ms, 1000ms, std::chrono::milliseconds(std::chrono::hours(24 * 365))}) {
+    f.StepAt(at);
+  }
+  EXPECT_EQ(runs, 0);
+}
+
+// A timer that never comes due leaves the loop waiting, not spinning.
+TEST(AppTimers, AHugePeriodWaitsWithoutABusyLoop) {
+  auto surface = std::make_unique<MemoryScreen>(10, 3);
+  App app(std::move(surface));
+  Probe root;
+  int runs = 0;
+  app.Every(std::chrono::milliseconds::max(), [&runs] { ++runs; });
+  app.After(std::chrono::milliseconds::max(), [&runs] { ++runs; });
+  std::thread quitter([&app] {
+    std::this_thread::sleep_for(100ms);
+    app.Quit(0);
+  });
+  app.Run(root);
+  quitter.join();
+  EXPECT_EQ(runs, 0);
+  EXPECT_LE(root.draws, 2);
+}
+
 TEST(AppTimers, TheTickCallsHandleTimeOnTheRootOnlyWhenSet) {
   Fixture f;
   f.app->SetRoot(f.root);
@@ -319,7 +355,7 @@ TEST(AppKeys, CtrlCWithAnyModifiersQuitsWithStatusZeroByDefault) {
   }
 }
 
-TEST(AppKeys, AFilterOfOnesOwnSeesEveryKeyFirst) {
+TEST(AppKeys, AFilterOfOnesOwnSeesEveryKeyFirstAndCtrlCStillQuits) {
   Fixture f;
   f.app->SetRoot(f.root);
   std::vector<KeyCode> filtered;
@@ -328,15 +364,93 @@ TEST(AppKeys, AFilterOfOnesOwnSeesEveryKeyFirst) {
     return key.key == KeyEsc;
   });
   f.screen->PostKey(KeyEsc);
-  f.screen->PostKey(KeyCtrlC);
   f.screen->PostKey(KeyTab);
-  EXPECT_TRUE(f.app->Step()) << "the default filter is gone with its Ctrl-C";
-  EXPECT_EQ(filtered, (std::vector<KeyCode>{KeyEsc, KeyCtrlC, KeyTab}));
-  EXPECT_EQ(f.root.keysSeen, (std::vector<KeyCode>{KeyCtrlC, KeyTab}));
+  EXPECT_TRUE(f.app->Step());
+  EXPECT_EQ(f.root.keysSeen, (std::vector<KeyCode>{KeyTab}));
   f.app->SetKeyFilter({});
   f.screen->PostKey(KeyEsc);
   f.app->Step();
   EXPECT_EQ(f.root.keysSeen.back(), KeyEsc);
+  f.app->SetKeyFilter([&](KeyEvent& key) { return filtered.push_back(key.key), false; });
+  f.screen->PostKey(KeyCtrlC);
+  EXPECT_FALSE(f.app->Step()) << "the quit key is kept beside a filter";
+  EXPECT_EQ(filtered, (std::vector<KeyCode>{KeyEsc, KeyTab, KeyCtrlC}));
+}
+
+TEST(AppKeys, TheQuitKeyIsChosenOrTurnedOff) {
+  Fixture f;
+  f.app->SetRoot(f.root);
+  f.app->SetQuitKey(std::nullopt);
+  f.screen->PostKey(KeyCtrlC);
+  EXPECT_TRUE(f.app->Step());
+  EXPECT_EQ(f.root.keysSeen, std::vector<KeyCode>{KeyCtrlC});
+  f.app->SetQuitKey(NewKeyEvent(KeyRune, U'q', ModNone));
+  f.screen->PostRune(U'w');
+  EXPECT_TRUE(f.app->Step());
+  f.screen->PostRune(U'q');
+  EXPECT_FALSE(f.app->Step());
+  Fixture g;
+  constexpr KeyCode kCtrlQ = KeyCtrlA + 16;
+  g.app->SetQuitKey(kCtrlQ);
+  g.app->SetRoot(g.root);
+  g.screen->PostKey(KeyCtrlC);
+  EXPECT_TRUE(g.app->Step());
+  g.screen->PostKey(kCtrlQ, 17, ModCtrl);
+  EXPECT_FALSE(g.app->Step());
+}
+
+TEST(AppKeys, AFilterAndALoggerMayReplaceThemselvesAsTheyRun) {
+  Fixture f;
+  f.app->SetRoot(f.root);
+  int runs = 0;
+  std::string big(256, 'x');  // a capture too large to be kept inside the function
+  f.app->SetKeyFilter([&f, &runs, big](KeyEvent&) {
+    f.app->SetKeyFilter({});
+    runs += static_cast<int>(big.size());
+    return true;
+  });
+  f.screen->PostKey(KeyTab);
+  f.screen->PostKey(KeyEsc);
+  f.app->Step();
+  EXPECT_EQ(runs, 256);
+  EXPECT_EQ(f.root.keysSeen, std::vector<KeyCode>{KeyEsc});
+
+  auto layout = NewLinearLayout("layout", StyleDefault);
+  FakeWidget child("child");
+  layout->Add(&child);
+  std::vector<std::string> lines;
+  layout->SetLogger([&layout, &lines, big](std::string_view format, helpers::FormatArgs) {
+    layout->SetLogger({});
+    lines.emplace_back(format.substr(0, big.size()));
+  });
+  layout->SetActive(true);
+  layout->SetActive(true);
+  EXPECT_EQ(lines.size(), 1u);
+}
+
+// A paste goes to the root as text: no filter and no quit key sees it.
+TEST(AppKeys, APasteGoesToTheRootPastTheFilterAndTheQuitKey) {
+  class Taker : public FakeWidget {
+   public:
+    Taker() : FakeWidget("taker") {}
+    bool HandlePaste(PasteEvent& ev) override { return pasted.push_back(ev.text), true; }
+    std::vector<std::string> pasted;
+  };
+  Fixture f;
+  Taker taker;
+  auto layout = NewLinearLayout("layout", StyleDefault);
+  layout->Add(&taker);
+  f.app->SetRoot(*layout);
+  int filtered = 0;
+  f.app->SetKeyFilter([&](KeyEvent&) { return ++filtered, false; });
+  f.screen->PostEvent(PasteEvent{f.now,
+                                 "abc\x03"
+                                 "def\r"});
+  EXPECT_TRUE(f.app->Step());
+  EXPECT_EQ(taker.pasted, std::vector<std::string>{"abc\x03"
+                                                   "def\r"});
+  EXPECT_EQ(filtered, 0);
+  EXPECT_TRUE(taker.keysSeen.empty());
 }
 
 // ---- failures ----

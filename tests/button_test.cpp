@@ -247,6 +247,16 @@ TEST(Button, ActionMayReplaceItself) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST(Button, AnActionThatReturnsNothingCountsAsHandled) {
+  auto b = NewButton("btn", StyleDefault);
+  b->SetActive(true);
+  int runs = 0;
+  b->SetOnPressed([&runs] { ++runs; });
+  KeyEvent enter = NewKeyEvent(KeyEnter, 0, ModNone);
+  EXPECT_TRUE(b->HandleKey(enter));
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(Button, InitDefaultsAndResize) {
   auto b = NewButton("btn-ok", StyleDefault);
   EXPECT_EQ(b->Id(), "btn-ok");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "growth.h"
 #include "widgets/helpers/text_helpers.h"
 #include "widgets/term/memory_screen.h"
 
@@ -537,6 +538,43 @@ TEST(Cli, ClearEmptiesTheLogAndKeepsTheRest) {
   EXPECT_EQ(c->History(), Lines{"a"});
 }
 
+// --- Pastes ---
+
+bool Paste(Cli& c, std::string_view text) {
+  PasteEvent ev{std::chrono::steady_clock::now(), std::string(text)};
+  return c.HandlePaste(ev);
+}
+
+TEST(Cli, APasteTakesWhatTypingTakes) {
+  auto c = Console();
+  Type(*c, "<>");
+  Press(*c, {Key(KeyLeft)});
+  EXPECT_TRUE(Paste(*c, "ls -l\r\nrm\x03 é日\tx"));  // no Ctrl-C, no Enter
+  EXPECT_EQ(c->Value(), "<ls -l rm  x>");
+  EXPECT_EQ(c->Cursor(), 12);
+  EXPECT_TRUE(c->History().empty());
+  c->SetUnicodeInput(true);
+  EXPECT_TRUE(Paste(*c, "é日"));
+  EXPECT_EQ(c->Value(), "<ls -l rm  xé日>");
+  c->SetActive(false);
+  EXPECT_FALSE(Paste(*c, "z"));
+}
+
+// Backspace steps back over one character without reading the line before
+// it: N Backspaces through N wide characters take linear time.
+TEST(Cli, BackspacesThroughWideCharactersGrowLinearly) {
+  const auto backspaceAll = [](std::int64_t n) {
+    auto c = Console();
+    c->SetUnicodeInput(true);
+    std::string wide;
+    for (std::int64_t i = 0; i < n; ++i) wide += "日";
+    c->SetValue(wide);
+    for (std::int64_t i = 0; i < n; ++i) Press(*c, {Key(KeyBackspace2)});
+    ASSERT_EQ(c->Value(), "");
+  };
+  EXPECT_LT(testing::GrowthOfFourTimes(backspaceAll, 20000), testing::kLinearGrowthBound);
+}
+
 // --- Drawing ---
 
 constexpr std::int64_t kX = 1;
@@ -568,6 +606,27 @@ TEST(Cli, DrawsBoxLogAndPrompt) {
                             {"┌──────────┐ ", "│          │ ", "│l1        │ ", "│l2        │ ",
                              "│l3        │ ", "│> abc     │ ", "└──────────┘ ", "             "}));
   EXPECT_EQ(s.Styled(12, 7)[5], "│> a{r}b{}c     │");
+}
+
+TEST(Cli, BoxInsideKeepsTheBottomBorderInTheArea) {
+  Screen s;
+  auto c = Placed(12, 6);
+  c->SetBoxInside(true);
+  for (const char* l : {"l1", "l2", "l3"}) c->Log(l);
+  Type(*c, "abc");
+  c->Draw(s.screen);
+  EXPECT_THAT(s.screen, testing::ShowsRows(
+                            kX, kY,
+                            {"┌──────────┐ ", "│l1        │ ", "│l2        │ ", "│l3        │ ",
+                             "│> abc     │ ", "└──────────┘ ", "             "}));
+  EXPECT_FALSE(Press(*c, {Key(KeyPgUp)}));  // three log rows show all three lines
+  c->Log("l4");
+  EXPECT_TRUE(Press(*c, {Key(KeyPgUp)}));
+  EXPECT_EQ(c->LogPosition(), 3);
+  auto flat = Placed(12, 1);
+  flat->SetBoxInside(true);
+  flat->Draw(s.screen);  // no rows below the top one: a filled box of one row
+  EXPECT_FALSE(Press(*flat, {Key(KeyPgUp)}));
 }
 
 TEST(Cli, ScrolledViewShowsOlderLines) {

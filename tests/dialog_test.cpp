@@ -40,6 +40,27 @@ struct Fixture {
   }
 };
 
+TEST(Dialog, ButtonsTakeActionsThatReturnNothing) {
+  Fixture f;
+  int runs = 0;
+  f.dialog->AddButton("Count", [&runs] { ++runs; });
+  f.dialog->Open();
+  Press(*f.dialog, Key(KeyBacktab));  // the last button
+  EXPECT_TRUE(Press(*f.dialog, Key(KeyEnter)));
+  EXPECT_EQ(runs, 1);
+}
+
+// Close on a dialog that is not open leaves the focus where it is.
+TEST(Dialog, CloseWhileClosedChangesNothing) {
+  Fixture f;
+  f.dialog->SetActive(false);
+  f.child.SetActive(true);  // given by hand, as a container might
+  f.dialog->Close();
+  EXPECT_TRUE(f.child.Active());
+  EXPECT_FALSE(f.dialog->IsOpen());
+  EXPECT_EQ(f.dialog->PopupOrder(), 0u);
+}
+
 TEST(Dialog, ClosedItIsItsChild) {
   Fixture f;
   MemoryScreen screen(24, 7);

@@ -12,7 +12,7 @@ namespace widgets::testing {
 
 // The best of `runs` timings of work(n), in seconds.
 inline double BestTime(const std::function<void(std::int64_t)>& work, std::int64_t n,
-                       int runs = 3) {
+                       int runs = 5) {
   double best = 1e30;
   for (int i = 0; i < runs; ++i) {
     const auto t0 = std::chrono::steady_clock::now();

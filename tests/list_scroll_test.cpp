@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,61 @@ TEST(ListScroll, AHundredThousandItems) {
 }
 
 // The cursor and its callback, in both modes.
+TEST(ListScroll, PagingKeysMoveByTheRowsInView) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;
+    std::int64_t cursor;
+    bool lastResult;
+  };
+  const std::vector<Case> cases = {
+      {"PgDn moves a view down", {KeyPgDn}, 3, true},
+      {"PgDn twice", {KeyPgDn, KeyPgDn}, 6, true},
+      {"PgDn stops at the last", {KeyDown, KeyPgDn, KeyPgDn, KeyPgDn}, 9, true},
+      {"PgDn at the last moves nothing", {KeyEnd, KeyPgDn}, 9, false},
+      {"PgUp from the end", {KeyEnd, KeyPgUp}, 6, true},
+      {"PgUp stops at the first", {KeyDown, KeyPgUp}, 0, true},
+      {"PgUp at the first moves nothing", {KeyPgUp}, 0, false},
+      {"End", {KeyEnd}, 9, true},
+      {"Home", {KeyEnd, KeyHome}, 0, true},
+  };
+  for (const Case& c : cases) {
+    auto list = Items(10, true);
+    list->HandleResize(NewSizeEvent(12, 5));  // three rows inside the box
+    bool result = false;
+    for (const KeyCode k : c.keys) result = Press(*list, k);
+    EXPECT_EQ(list->Cursor(), c.cursor) << c.name;
+    EXPECT_EQ(result, c.lastResult) << c.name;
+  }
+}
+
+TEST(ListScroll, WithoutScrollingThePagingKeysAreLeftAlone) {
+  auto list = Items(10);
+  list->SetScroll(false);
+  list->HandleResize(NewSizeEvent(12, 5));
+  for (const KeyCode k : {KeyPgDn, KeyEnd, KeyPgUp, KeyHome}) EXPECT_FALSE(Press(*list, k));
+  EXPECT_EQ(list->Cursor(), 0);
+  auto empty = Items(0);
+  for (const KeyCode k : {KeyPgDn, KeyEnd, KeyPgUp, KeyHome}) EXPECT_FALSE(Press(*empty, k));
+}
+
+// Heights and widths at the ends of the range draw nothing and overflow nothing.
+TEST(ListScroll, ExtremeSizesStayDefined) {
+  MemoryScreen screen(10, 4);
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  for (const Coord size :
+       {Coord{kMin, kMin}, Coord{10, kMin}, Coord{kMin, 4}, Coord{kMax, kMax}, Coord{10, kMax}}) {
+    for (const bool boxed : {false, true}) {
+      auto list = Items(5, boxed);
+      Draw(*list, screen, {kMax, kMin}, size);
+      Draw(*list, screen, {0, 0}, size);
+      for (const KeyCode k : {KeyPgDn, KeyPgUp, KeyEnd, KeyHome, KeyDown}) Press(*list, k);
+      Draw(*list, screen, {0, 0}, size);
+    }
+  }
+}
+
 TEST(ListCursor, SetCursorClampsAndTheCallbackSeesEveryMove) {
   for (const bool scroll : {false, true}) {
     auto list = Items(5);

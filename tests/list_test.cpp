@@ -270,6 +270,20 @@ TEST(List, BoxCoversOneColumnAndRowMoreThanTheSize) {
                                                 "│         │ ", "└─────────┘ ", "            "}));
 }
 
+TEST(List, BoxInsideKeepsTheBoxAndItemsInTheArea) {
+  MemoryScreen screen(14, 7);
+  auto l = NewList("l", StyleDefault);
+  for (const char* item : {"one", "two", "three", "four"}) l->Add(item);
+  l->SetBorder(helpers::BRD_SIMPLE);
+  l->SetBoxInside(true);
+  l->HandleResize(NewSizeEvent(10, 4));
+  l->SetActive(true);
+  l->Draw(screen);
+  EXPECT_THAT(screen, testing::ShowsStyledRows(0, 0, 12,
+                                               {"┌────────┐  ", "│{r}one{}     │  ", "│two     │  ",
+                                                "└────────┘  ", "            "}));
+}
+
 TEST(List, TitledBoxInAnyBorderSet) {
   MemoryScreen screen(14, 6);
   auto l = NewList("l", StyleDefault);
@@ -385,6 +399,21 @@ TEST(List, LogsOnlyThroughItsLogger) {
   l->HandleKey(down);
   l->Log("LL: %s %d", "x", 2);
   EXPECT_EQ(lines, (std::vector<std::string>{"LL: x 2"}));
+}
+
+TEST(List, VisibleOnceMadeAndHiddenDrawsNothing) {
+  MemoryScreen screen(10, 3);
+  for (const bool scroll : {false, true}) {
+    auto l = NewList("l", StyleDefault);
+    l->Add("one");
+    l->SetScroll(scroll);
+    EXPECT_TRUE(l->Visible());
+    l->SetVisible(false);
+    screen.ClearCells();
+    l->HandleResize(NewSizeEvent(10, 3));
+    l->Draw(screen);
+    EXPECT_THAT(screen, testing::ShowsRows(0, 0, {"          ", "          ", "          "}));
+  }
 }
 
 TEST(List, InitDefaultsAndResize) {

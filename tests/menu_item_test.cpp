@@ -9,6 +9,7 @@
 
 #include "tests/test_support.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/wdgt_menu.h"
 
 namespace widgets {
 namespace {
@@ -189,6 +190,19 @@ TEST(MenuItemKeys, EnterRunsTheFirstActionDownTheSelectedChain) {
     leaf->SetActive(true);
     EXPECT_FALSE(Press(*leaf, KeyEnter));
   }
+}
+
+TEST(MenuItemKeys, ActionsThatReturnNothingCountAsHandled) {
+  auto menu = NewMenu("menu", StyleDefault);
+  int runs = 0;
+  auto made = menu->CreateMenuItem("Made", [&runs] { ++runs; });
+  auto set = NewMenuItem("set", StyleDefault);
+  set->SetOnPressed([&runs] { runs += 10; });
+  for (MenuItem* item : {made.get(), set.get()}) {
+    item->SetActive(true);
+    EXPECT_TRUE(Press(*item, KeyEnter));
+  }
+  EXPECT_EQ(runs, 11);
 }
 
 TEST(MenuItemFlags, ExpandedFollowsActiveUntilExpandTakesOver) {

@@ -33,10 +33,7 @@ using std::chrono::milliseconds;
 // shows the last one on its first row.
 class Recorder : public WidgetBase {
  public:
-  Recorder() {
-    Init("recorder", StyleDefault);
-    SetActive(true);
-  }
+  Recorder() { Init("recorder", StyleDefault); }
   void Init(std::string_view newId, CellStyle newStyle) override {
     InitBase(newId, newStyle);
     visible = focusable = tabbable = true;

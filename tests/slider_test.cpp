@@ -26,10 +26,12 @@ TEST(Slider, DrawsTheKnobWhereTheValueLies) {
   EXPECT_EQ(Draw(*slider, screen, {1, 0}, {11, 2}), (Rows{" █────────── ", "             "}));
   slider->SetValue(40);
   EXPECT_EQ(Draw(*slider, screen, {1, 0}, {11, 2}), (Rows{" ────█────── ", "             "}));
+  EXPECT_EQ(slider->CursorPos(), (Coord{4, 0}));
   slider->SetValue(100);
   EXPECT_EQ(Draw(*slider, screen, {1, 0}, {11, 1}), (Rows{" ──────────█ ", "             "}));
   EXPECT_EQ(Draw(*slider, screen, {0, 0}, {1, 1}), (Rows{"█            ", "             "}));
   EXPECT_EQ(Draw(*slider, screen, {0, 0}, {0, 1}), (Rows(2, "             ")));
+  EXPECT_EQ(slider->CursorPos(), std::nullopt);
   EXPECT_EQ(Draw(*slider, screen, {0, 0}, {5, 0}), (Rows(2, "             ")));
   screen.SetShowsUnicode(false);
   slider->SetValue(50);

@@ -100,14 +100,16 @@ TEST(Tabs, KeysSwitchPagesAndTabEntersThePage) {
   EXPECT_TRUE(p.tabs->RowFocused());
 }
 
-TEST(Tabs, APageThatTakesTheKeyKeepsIt) {
+TEST(Tabs, CtrlPageKeysSwitchBeforeThePageSeesThem) {
   Pages p;
   p.tabs->FocusChild(p.three);
   EXPECT_EQ(p.tabs->Current(), 2);
   EXPECT_TRUE(p.three.Active());
-  p.three.consumes = {KeyPgDn};
-  EXPECT_TRUE(p.Press(CtrlKey(KeyPgDn)));
-  EXPECT_EQ(p.tabs->Current(), 2);
+  p.three.consumes = {KeyPgUp};
+  EXPECT_TRUE(p.Press(CtrlKey(KeyPgUp)));
+  EXPECT_EQ(p.tabs->Current(), 1);
+  EXPECT_TRUE(p.three.keysSeen.empty());
+  EXPECT_FALSE(p.tabs->RowFocused());
 }
 
 TEST(Tabs, WalksReachTheCurrentPageOnly) {

@@ -11,17 +11,43 @@ namespace widgets {
 
 namespace {
 
-bool QuitOnCtrlC(App& app, const KeyEvent& key) {
-  if (key.key != KeyCtrlC) return false;
-  app.Quit(0);
-  return true;
+using std::chrono::milliseconds;
+using Ticks = TimePoint::duration;
+
+// The longest delay a TimePoint can hold, in whole milliseconds.
+const milliseconds kLongestDelay = std::chrono::duration_cast<milliseconds>(Ticks::max());
+
+// t + d, d >= 0, clamped to the last time a TimePoint holds: a timer that far
+// off never comes due within the program's life.
+TimePoint SaturatedAdd(TimePoint t, Ticks d) {
+  if (t.time_since_epoch() > Ticks::max() - d) return TimePoint::max();
+  return t + d;
+}
+
+TimePoint SaturatedAdd(TimePoint t, milliseconds d) {
+  if (d >= kLongestDelay) return TimePoint::max();
+  return SaturatedAdd(t, std::chrono::duration_cast<Ticks>(d));
+}
+
+// The first tick of a timer (start + n periods) after `now`, clamped.
+TimePoint NextTick(TimePoint start, milliseconds period, TimePoint now) {
+  if (period >= kLongestDelay) return TimePoint::max();
+  const Ticks step = std::chrono::duration_cast<Ticks>(period);
+  const auto ticks = std::max<Ticks::rep>((now - start) / step, 0) + 1;
+  if (ticks > Ticks::max() / step) return TimePoint::max();
+  return SaturatedAdd(start, ticks * step);
+}
+
+// A quit key matches by code (and by character for a typed one), whatever
+// the modifiers.
+bool IsQuitKey(const std::optional<KeyEvent>& quit, const KeyEvent& key) {
+  return quit && key.key == quit->key && (key.key != KeyRune || key.ch == quit->ch);
 }
 
 }  // namespace
 
 App::App(std::unique_ptr<TermScreen> surface)
-    : surface_(std::move(surface)),
-      keyFilter_([this](KeyEvent& key) { return QuitOnCtrlC(*this, key); }) {}
+    : surface_(std::move(surface)), quitKey_(NewKeyEvent(KeyCtrlC, 3, ModNone)) {}
 
 App::~App() = default;
 
@@ -75,8 +101,7 @@ void App::pass(bool wait) {
 // No event before the deadline means the surface was ended under the loop
 // (a task called End): nothing will come any more, so the loop ends too.
 void App::waitForEvent() {
-  const TimePoint deadline =
-      schedule_.empty() ? TimePoint::max() : Clock::now() + (schedule_.begin()->first - Now());
+  const TimePoint deadline = waitDeadline();
   Event ev = surface_->NextEventUntil(deadline);
   if (std::holds_alternative<std::monostate>(ev) && Clock::now() < deadline) {
     quit_.store(true, std::memory_order_release);
@@ -84,13 +109,23 @@ void App::waitForEvent() {
   handleEvent(std::move(ev));
 }
 
-// Any key, size or time event counts as a change; the wake-ups of Post and
+// The next timer's due time on the surface's clock; none, or one that never
+// comes due, waits without a deadline.
+TimePoint App::waitDeadline() const {
+  if (schedule_.empty() || schedule_.begin()->first == TimePoint::max()) return TimePoint::max();
+  const Ticks left = std::max(schedule_.begin()->first - Now(), Ticks::zero());
+  return SaturatedAdd(Clock::now(), left);
+}
+
+// Any key, paste, size or time event counts as a change; the wake-ups of Post and
 // Quit (OtherEvent) and a wait that timed out do not.
 void App::handleEvent(Event ev) {
   if (auto* key = std::get_if<KeyEvent>(&ev)) {
     frameDue_ = true;
-    if (keyFilter_ && keyFilter_(*key)) return;
-    if (root_ != nullptr) root_->HandleKey(*key);
+    handleKey(*key);
+  } else if (auto* paste = std::get_if<PasteEvent>(&ev)) {
+    frameDue_ = true;
+    if (root_ != nullptr) root_->HandlePaste(*paste);
   } else if (const auto* size = std::get_if<SizeEvent>(&ev)) {
     frameDue_ = resyncDue_ = true;
     if (root_ != nullptr) root_->HandleResize(*size);
@@ -98,6 +133,16 @@ void App::handleEvent(Event ev) {
     frameDue_ = true;
     if (root_ != nullptr) root_->HandleTime(*time);
   }
+}
+
+// The filter runs from a copy, so that it may replace or clear itself.
+void App::handleKey(KeyEvent& key) {
+  if (const KeyFilter filter = keyFilter_; filter && filter(key)) return;
+  if (IsQuitKey(quitKey_, key)) {
+    Quit(0);
+    return;
+  }
+  if (root_ != nullptr) root_->HandleKey(key);
 }
 
 void App::drawGrid() {
@@ -128,6 +173,10 @@ void App::SetRoot(Widget& root) {
 }
 
 void App::SetKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
+
+void App::SetQuitKey(std::optional<KeyEvent> key) { quitKey_ = key; }
+
+void App::SetQuitKey(KeyCode key) { quitKey_ = NewKeyEvent(key, 0, ModNone); }
 
 // ---- posting and quitting, from any thread ----
 
@@ -179,14 +228,14 @@ std::optional<TimePoint> App::NextTimerDue() const {
 
 TimerId App::After(std::chrono::milliseconds delay, Task task) {
   const TimePoint now = Now();
-  return schedule(now, now + std::max(delay, std::chrono::milliseconds(0)),
-                  std::chrono::milliseconds(0), std::move(task));
+  return schedule(now, SaturatedAdd(now, std::max(delay, milliseconds(0))), milliseconds(0),
+                  std::move(task));
 }
 
 TimerId App::Every(std::chrono::milliseconds period, Task task) {
-  period = std::max(period, std::chrono::milliseconds(1));
+  period = std::max(period, milliseconds(1));
   const TimePoint now = Now();
-  return schedule(now, now + period, period, std::move(task));
+  return schedule(now, SaturatedAdd(now, period), period, std::move(task));
 }
 
 TimerId App::schedule(TimePoint start, TimePoint due, std::chrono::milliseconds period, Task task) {
@@ -243,8 +292,7 @@ void App::fire(std::uint64_t id, TimePoint now) {
     if (task) task();
     return;
   }
-  const auto ticks = (now - timer.start) / timer.period + 1;
-  timer.due = timer.start + ticks * timer.period;
+  timer.due = NextTick(timer.start, timer.period, now);
   schedule_.emplace(timer.due, id);
   Task task = timer.task;
   if (task) task();

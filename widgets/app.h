@@ -98,10 +98,16 @@ class WIDGETS_API App {
   /// follows each); 0 or less turns it off, which is how the App starts.
   void SetTick(std::chrono::milliseconds period);
 
-  /// Replaces the key filter; an empty one lets every key through to the root.
-  /// The default filter quits with status 0 on Ctrl-C (any modifiers) and lets
-  /// every other key through.
+  /// Sets what sees each key before the root (and before the quit key); an
+  /// empty one, the default, lets every key through. A paste is not a key:
+  /// it goes to the root's HandlePaste, past the filter.
   void SetKeyFilter(KeyFilter filter);
+  /// The key that quits with status 0 once the filter has let it through:
+  /// Ctrl-C by default. It matches by key code (and character, for a typed
+  /// one), whatever the modifiers; std::nullopt turns quitting by key off.
+  void SetQuitKey(std::optional<KeyEvent> key);
+  /// The same for a key code: SetQuitKey(KeyCtrlA + 16) for Ctrl-Q.
+  void SetQuitKey(KeyCode key);
 
   /// Makes `root` the widget that gets the events and is drawn, gives it the
   /// focus when it does not have it (SetActive(true)), gives it the surface's
@@ -144,6 +150,8 @@ class WIDGETS_API App {
   void runDueTimers();
   void fire(std::uint64_t id, TimePoint now);
   TimerId schedule(TimePoint start, TimePoint due, std::chrono::milliseconds period, Task task);
+  void handleKey(KeyEvent& key);
+  TimePoint waitDeadline() const;
   void drawFrame();
   void drawGrid();
   void giveBack();
@@ -151,6 +159,7 @@ class WIDGETS_API App {
   std::unique_ptr<TermScreen> surface_;
   Widget* root_ = nullptr;
   KeyFilter keyFilter_;
+  std::optional<KeyEvent> quitKey_;
   TimeSource clock_;
   bool frameDue_ = false;
   bool resyncDue_ = false;

@@ -29,10 +29,13 @@ class WIDGETS_API Loggable {
  public:
   /// Sets where trace lines go; an empty logger drops them.
   void SetLogger(LogFunc newLogger) { logger = std::move(newLogger); }
-  /// Writes a trace line to the logger, if one is set.
+  /// Writes a trace line to the logger, if one is set. The logger runs from
+  /// a copy, so that it may replace or clear itself (SetLogger) as it runs.
   template <class... Args>
   void Log(std::string_view format, const Args&... args) const {
-    LogTo(logger, format, args...);
+    if (!logger) return;
+    const LogFunc current = logger;
+    LogTo(current, format, args...);
   }
 
  protected:

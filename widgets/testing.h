@@ -51,9 +51,8 @@ class WIDGETS_API Pilot {
   Pilot& operator=(const Pilot&) = delete;
   ~Pilot();
 
-  /// Makes `root` the App's root and draws the first frame. As App::SetRoot,
-  /// it leaves the focus alone: call root.SetActive(true) for a root that
-  /// should have it.
+  /// Makes `root` the App's root (App::SetRoot: it gets the focus and the
+  /// screen's size) and draws the first frame.
   void SetRoot(Widget& root);
 
   /// Presses the key `name` names, as KeyEvent::DisplayName writes it

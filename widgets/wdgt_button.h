@@ -37,6 +37,11 @@ class WIDGETS_API Button : public WidgetBase {
   const std::string& Label() const { return label; }
   /// Replaces the action; an empty one makes Enter give false.
   void SetOnPressed(Action action) { onPressed = std::move(action); }
+  /// Replaces the action with one that returns nothing: Enter gives true.
+  template <VoidCallback F>
+  void SetOnPressed(F action) {
+    SetOnPressed(Handled(std::move(action)));
+  }
 
  private:
   std::string oneRowText() const;

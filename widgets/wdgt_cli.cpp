@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "widgets/detail/text_edit.h"
 #include "widgets/helpers/borders.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/detail/saturate.h"
@@ -31,6 +32,9 @@ std::vector<std::string> SplitAtSpaces(std::string_view line) {
 
 }  // namespace
 
+Cli::Cli() : input(std::make_unique<detail::TextBuffer>()) {}
+Cli::~Cli() = default;
+
 void Cli::Init(std::string_view newId, CellStyle newStyle) {
   InitBase(newId, newStyle);
   visible = true;
@@ -53,8 +57,7 @@ void Cli::initKeyMap() {
   keys.emplace(KeyLeft, [this](KeyEvent&) { return moveCursor(-1); });
   keys.emplace(KeyRight, [this](KeyEvent&) { return moveCursor(1); });
   keys.emplace(KeyCtrlU, [this](KeyEvent&) {
-    value.erase(0, static_cast<std::size_t>(cursor));
-    cursor = 0;
+    input->Replace(0, input->Cursor().index, {});
     return true;
   });
   keys.emplace(KeyTab, [this](KeyEvent&) { return complete(); });
@@ -74,17 +77,22 @@ bool Cli::HandleKey(KeyEvent& ev) {
   // bound to it and it types nothing, so it answers false.
   // At the start of the line it deletes the character under the cursor.
   if (helpers::IsBS(ev)) {
-    auto at = static_cast<std::size_t>(cursor);
-    if (at > 0) at = unicode::PrevClusterStart(value, at);
-    value.erase(at, unicode::NextClusterEnd(value, at) - at);
-    cursor = static_cast<std::int64_t>(at);
+    const std::int64_t at = std::max<std::int64_t>(input->Cursor().index - 1, 0);
+    input->Replace(at, at + 1, {});
   }
   if (keyMap.Handle(ev)) return true;
   if (!isTypeable(ev)) return false;
   std::string typed;
   unicode::AppendUtf8(typed, ev.ch);
-  value.insert(static_cast<std::size_t>(cursor), typed);
-  cursor += static_cast<std::int64_t>(typed.size());
+  input->Replace(input->Cursor().index, input->Cursor().index, typed);
+  return true;
+}
+
+// What typing takes, whole: line breaks as spaces, the rest as isTypeable.
+bool Cli::HandlePaste(PasteEvent& ev) {
+  if (!active) return false;
+  const std::string text = detail::CleanPaste(ev.text, " ", !unicodeInput);
+  input->Replace(input->Cursor().index, input->Cursor().index, text);
   return true;
 }
 
@@ -95,17 +103,15 @@ bool Cli::isTypeable(const KeyEvent& ev) const {
 
 // By one whole character (cluster) either way.
 bool Cli::moveCursor(std::int64_t by) {
-  const auto at = static_cast<std::size_t>(cursor);
-  if (by < 0 ? at == 0 : at >= value.size()) return false;
-  cursor = static_cast<std::int64_t>(by < 0 ? unicode::PrevClusterStart(value, at)
-                                            : unicode::NextClusterEnd(value, at));
+  const std::int64_t at = input->Cursor().index;
+  if (by < 0 ? at == 0 : at >= input->Length()) return false;
+  input->MoveTo(at + by);
   return true;
 }
 
 void Cli::showHistory(std::int64_t index) {
   const bool recalled = index >= 0 && index < static_cast<std::int64_t>(history.size());
-  value = recalled ? history[static_cast<std::size_t>(index)] : std::string();
-  cursor = static_cast<std::int64_t>(value.size());
+  input->Assign(recalled ? std::string_view(history[static_cast<std::size_t>(index)]) : "");
 }
 
 // Up walks from the oldest entry towards the newest.
@@ -123,31 +129,31 @@ bool Cli::historyDown() {
 }
 
 std::string Cli::findBestGuess() const {
-  if (value.empty()) return {};
-  const auto it = std::find_if(commands.begin(), commands.end(),
-                               [this](const std::string& name) { return name.starts_with(value); });
+  const std::string& typed = Value();
+  if (typed.empty()) return {};
+  const auto it = std::find_if(commands.begin(), commands.end(), [&typed](const std::string& name) {
+    return name.starts_with(typed);
+  });
   return it == commands.end() ? std::string() : *it;
 }
 
 bool Cli::complete() {
   std::string guess = findBestGuess();
   if (guess.empty()) return false;
-  value = std::move(guess);
-  cursor = static_cast<std::int64_t>(value.size());
+  input->Assign(guess);
   return true;
 }
 
 bool Cli::runLine() {
-  std::vector<std::string> words = SplitAtSpaces(value);
+  std::vector<std::string> words = SplitAtSpaces(Value());
   const auto found = commandMap.find(words.front());
   // An unknown command is consumed but leaves the line for the user to fix.
   if (found == commandMap.end()) return true;
   // A copy: the handler may remove or replace its own registration.
   const cliCommand cmd = found->second;
-  history.push_back(value);
+  history.push_back(Value());
   historyPosition = -1;
-  value.clear();
-  cursor = 0;
+  input->Assign({});
   return cmd ? cmd(std::span<const std::string>(words).subspan(1)) : false;
 }
 
@@ -158,14 +164,16 @@ bool Cli::runLine() {
 // them: with logPosition < lines - (h - 2) the oldest is not yet in view.
 bool Cli::pageUp() {
   const auto lines = static_cast<std::int64_t>(log.Size());
-  if (h < 3 || logPosition >= lines - (h - 2)) return false;
-  logPosition = std::min(logPosition + (h - 2), lines);
+  const std::int64_t bh = boxRows();
+  if (bh < 3 || logPosition >= lines - (bh - 2)) return false;
+  logPosition = std::min(logPosition + (bh - 2), lines);
   return true;
 }
 
 bool Cli::pageDown() {
-  if (h < 3 || logPosition <= 0) return false;
-  logPosition = std::max<std::int64_t>(logPosition - (h - 2), 0);
+  const std::int64_t bh = boxRows();
+  if (bh < 3 || logPosition <= 0) return false;
+  logPosition = std::max<std::int64_t>(logPosition - (bh - 2), 0);
   return true;
 }
 
@@ -191,10 +199,10 @@ bool Cli::RemoveCommand(std::string_view name) {
   return true;
 }
 
-void Cli::SetValue(std::string_view text) {
-  value = std::string(text);
-  cursor = static_cast<std::int64_t>(value.size());
-}
+const std::string& Cli::Value() const { return input->Text(); }
+std::int64_t Cli::Cursor() const { return static_cast<std::int64_t>(input->Cursor().byte); }
+
+void Cli::SetValue(std::string_view text) { input->Assign(text); }
 
 void Cli::LogArgs(std::string_view format, helpers::FormatArgs args) {
   // One buffer for every message: a burst of trace lines allocates nothing
@@ -232,7 +240,7 @@ void Cli::Draw(TermScreen& screen) {
 // cells end as a filled box with the log over it would leave them.
 void Cli::drawBox(const LogRows& rows, CellStyle s, TermScreen& screen) const {
   const std::int64_t right = detail::SatSub(detail::SatAdd(x, w), 1);
-  const std::int64_t bottom = detail::SatAdd(y, h);
+  const std::int64_t bottom = detail::SatAdd(y, boxRows());
   const std::int64_t left = detail::SatAdd(x, 1), inRight = detail::SatSub(right, 1);
   const std::int64_t top = detail::SatAdd(y, 1), inBottom = detail::SatSub(bottom, 1);
   if (left > inRight || top > inBottom) {
@@ -265,7 +273,7 @@ Cli::LogRows Cli::logRows(const TermScreen& screen) const {
   // lower than three rows no row to show it on.
   LogRows r;
   r.inner = w > 2 ? w - 2 : 0;
-  const std::int64_t rows = h > 2 ? h - 2 : 0;
+  const std::int64_t rows = boxRows() > 2 ? boxRows() - 2 : 0;
   const auto lines = static_cast<std::int64_t>(log.Size());
   r.newestRow = detail::SatAdd(y, rows);
   const std::int64_t gridRows = screen.Dimensions().second;
@@ -287,14 +295,14 @@ void Cli::drawLog(const LogRows& r, CellStyle s, TermScreen& screen) const {
 // then the rest. Nothing is cut: a long line runs over the right border, up
 // to the grid's edge, where drawing stops.
 void Cli::drawPrompt(CellStyle s, TermScreen& screen) const {
-  const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(cursor, 0, value.size()));
-  const std::string_view line(value);
-  const std::size_t underEnd = unicode::NextClusterEnd(line, at);
-  const std::string_view under = at < line.size() ? line.substr(at, underEnd - at) : " ";
-  const std::string_view after = line.substr(underEnd);
-  const std::int64_t row = detail::SatSub(detail::SatAdd(y, h), 1);
+  const std::string_view text(Value());
+  const std::size_t at = input->Cursor().byte;
+  const bool atEnd = input->Cursor().index == input->Length();
+  const std::string_view under = atEnd ? std::string_view(" ") : input->At(input->Cursor());
+  const std::string_view after = text.substr(atEnd ? at : at + under.size());
+  const std::int64_t row = detail::SatSub(detail::SatAdd(y, boxRows()), 1);
   std::int64_t col = helpers::DrawText(detail::SatAdd(x, 1), row, "> ", s, screen);
-  col = helpers::DrawText(col, row, line.substr(0, at), s, screen);
+  col = helpers::DrawText(col, row, text.substr(0, at), s, screen);
   col = helpers::DrawText(col, row, under, s.Reverse(active), screen);
   helpers::DrawText(col, row, after, s, screen);
 }

@@ -21,6 +21,10 @@
 
 namespace widgets {
 
+namespace detail {
+class TextBuffer;
+}
+
 /// A command's handler: it gets the words of the line after the command name
 /// and answers the Enter key (true when consumed).
 using cliCommand = std::function<bool(std::span<const std::string> args)>;
@@ -31,7 +35,16 @@ using cliGuess = std::function<std::string(std::span<const std::string> args)>;
 /// The console: a bordered box whose upper inside rows show the log, newest
 /// line at the bottom, and whose last inside row is a command prompt with a
 /// cursor. The box covers columns x .. x + w - 1 and rows y .. y + h: one row
-/// more than its height. Lines are wrapped when logged, at the width of the
+/// more than its height, unless SetBoxInside(true) keeps it to rows
+/// y .. y + h - 1.
+///
+/// ~~~
+///   ┌─title──────┐
+///   │older line  │
+///   │newest line │
+///   │> ls█       │
+///   └────────────┘
+/// ~~~ Lines are wrapped when logged, at the width of the
 /// moment, and never again; Draw reads only the lines in view.
 ///
 /// Keys while active: printable ASCII (any printable character with
@@ -41,6 +54,11 @@ using cliGuess = std::function<std::string(std::span<const std::string> args)>;
 /// PgDn page the log; Esc gives the focus up.
 class WIDGETS_API Cli : public WidgetBase {
  public:
+  Cli();
+  ~Cli() override;
+  Cli(const Cli&) = delete;
+  Cli& operator=(const Cli&) = delete;
+
   /// Stores id and style; visible and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;
   /// Draws the box, the log lines in view and the prompt; dim while inactive.
@@ -48,6 +66,9 @@ class WIDGETS_API Cli : public WidgetBase {
   /// Edits, recalls and runs the input line, or pages the log, while active.
   /// Backspace edits the line but gives false, so its container sees it too.
   bool HandleKey(KeyEvent& ev) override;
+  /// Inserts a paste whole at the cursor while active: what typing takes of
+  /// it, its line breaks as spaces.
+  bool HandlePaste(PasteEvent& ev) override;
 
   /// Formats in the printf manner and appends the message to the log.
   template <class... A>
@@ -77,6 +98,12 @@ class WIDGETS_API Cli : public WidgetBase {
   void SetTitle(std::string_view text) { title = std::string(text); }
   /// The title of the top border.
   const std::string& Title() const { return title; }
+  /// Whether the box stays inside the area (its bottom border on row
+  /// y + h - 1, one log row fewer) rather than one row below it (the
+  /// default, as the console is written).
+  void SetBoxInside(bool on) { boxInside = on; }
+  /// Whether the box stays inside the area.
+  bool BoxInside() const { return boxInside; }
   /// Replaces the input line, with the cursor at its end.
   void SetValue(std::string_view text);
 
@@ -88,10 +115,10 @@ class WIDGETS_API Cli : public WidgetBase {
   bool UnicodeInput() const { return unicodeInput; }
 
   /// The input line.
-  const std::string& Value() const { return value; }
+  const std::string& Value() const;
   /// The cursor's position in the input line, in bytes, between two
   /// characters.
-  std::int64_t Cursor() const { return cursor; }
+  std::int64_t Cursor() const;
   /// The lines of the commands run, oldest first.
   const std::vector<std::string>& History() const { return history; }
   /// The history entry last recalled; -1 for a fresh line.
@@ -117,6 +144,8 @@ class WIDGETS_API Cli : public WidgetBase {
   bool pageUp();
   bool pageDown();
   void showHistory(std::int64_t index);
+  // The rows the box covers below its top row: h, or h - 1 kept inside.
+  std::int64_t boxRows() const { return boxInside ? (h > 0 ? h - 1 : 0) : h; }
   // The log's rows on the grid: lines first .. end - 1 back from the newest
   // (at newestRow, going up), each `inner` columns wide.
   struct LogRows {
@@ -132,8 +161,7 @@ class WIDGETS_API Cli : public WidgetBase {
   LineStore log;
   std::string logScratch;  // the message being logged, its room kept
   std::int64_t logPosition = 0;
-  std::string value;
-  std::int64_t cursor = 0;
+  std::unique_ptr<detail::TextBuffer> input;  // the input line, edited by whole characters
   std::vector<std::string> history;
   std::int64_t historyPosition = 0;
   std::vector<std::string> commands;
@@ -141,6 +169,7 @@ class WIDGETS_API Cli : public WidgetBase {
   std::map<std::string, cliGuess, std::less<>> commandGuessMap;
   KeyMap keyMap;
   bool unicodeInput = false;
+  bool boxInside = false;
 };
 
 /// A console initialised with `id` and `style`.

@@ -87,6 +87,11 @@ class WIDGETS_API Dialog : public WidgetBase {
   /// Appends a button; pressing it closes the box and runs `action` (empty
   /// for none).
   void AddButton(std::string_view label, Action action);
+  /// The same with an action that returns nothing.
+  template <VoidCallback F>
+  void AddButton(std::string_view label, F action) {
+    AddButton(label, Handled(std::move(action)));
+  }
   /// The number of buttons.
   std::int64_t ButtonCount() const { return static_cast<std::int64_t>(choices.size()); }
   /// The index of the focused button (0 when there is none).

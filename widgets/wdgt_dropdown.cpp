@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "widgets/detail/choice_options.h"
 #include "widgets/detail/marks.h"
 #include "widgets/helpers/borders.h"
 #include "widgets/helpers/cell_helpers.h"
@@ -9,6 +10,22 @@
 #include "widgets/helpers/text_helpers.h"
 
 namespace widgets {
+
+Dropdown::Dropdown() : options(std::make_unique<detail::ChoiceOptions>()) {}
+
+Dropdown::~Dropdown() = default;
+
+void Dropdown::AddOption(std::string_view label) { options->Add(label); }
+
+std::int64_t Dropdown::OptionCount() const { return options->Count(); }
+
+std::string_view Dropdown::Option(std::int64_t i) const { return options->Label(i); }
+
+bool Dropdown::SetSelected(std::int64_t i) { return options->Select(i); }
+
+std::int64_t Dropdown::Selected() const { return options->Selected(); }
+
+void Dropdown::SetOnChange(ChangeFunc f) { options->SetOnChange(std::move(f)); }
 
 void Dropdown::Init(std::string_view newId, CellStyle newStyle) {
   InitBase(newId, newStyle);
@@ -22,10 +39,10 @@ void Dropdown::initKeyMaps() {
   closedKeys.AddRune(U' ', openList);
   const auto pass = [this](KeyEvent&) { return closeAndPass(); };
   openKeys = NewKeyMap({
-      {KeyUp, [this](KeyEvent&) { return moveCursor(options.Cursor() - 1); }},
-      {KeyDown, [this](KeyEvent&) { return moveCursor(options.Cursor() + 1); }},
+      {KeyUp, [this](KeyEvent&) { return moveCursor(options->Cursor() - 1); }},
+      {KeyDown, [this](KeyEvent&) { return moveCursor(options->Cursor() + 1); }},
       {KeyHome, [this](KeyEvent&) { return moveCursor(0); }},
-      {KeyEnd, [this](KeyEvent&) { return moveCursor(options.Count() - 1); }},
+      {KeyEnd, [this](KeyEvent&) { return moveCursor(options->Count() - 1); }},
       {KeyEnter, [this](KeyEvent&) { return choose(); }},
       {KeyEsc,
        [this](KeyEvent&) {
@@ -45,22 +62,22 @@ bool Dropdown::HandleKey(KeyEvent& ev) {
 }
 
 bool Dropdown::Open() {
-  if (options.Count() == 0) return false;
-  options.MoveCursorTo(std::max<std::int64_t>(options.Selected(), 0));
+  if (options->Count() == 0) return false;
+  options->MoveCursorTo(std::max<std::int64_t>(options->Selected(), 0));
   if (!open) order = NextPopupOrder();
   open = true;
   return true;
 }
 
 bool Dropdown::moveCursor(std::int64_t to) {
-  options.MoveCursorTo(to);
+  options->MoveCursorTo(to);
   return true;
 }
 
 // Closed first, so that the callback may open the list again.
 bool Dropdown::choose() {
   Close();
-  return options.Choose();
+  return options->Choose();
 }
 
 bool Dropdown::closeAndPass() {
@@ -80,7 +97,8 @@ void Dropdown::SetVisible(bool v) {
 
 std::optional<Coord> Dropdown::CursorPos() const {
   if (!open) return Coord{0, 0};
-  return Coord{shown.left + 1 - anchor.X, shown.top + 1 + options.Cursor() - firstShown - anchor.Y};
+  return Coord{shown.left + 1 - anchor.X,
+               shown.top + 1 + options->Cursor() - options->Top() - anchor.Y};
 }
 
 // ---- drawing ----
@@ -91,8 +109,8 @@ void Dropdown::Draw(TermScreen& screen) {
   if (!visible || w <= 0 || h <= 0) return;
   const CellStyle rowStyle = style.Bold(active);
   const std::int64_t room = std::max<std::int64_t>(w - 2, 0);
-  helpers::DrawTextPadded(x, y, helpers::CutToWidth(options.Label(options.Selected()), room), w - 1,
-                          rowStyle, screen);
+  helpers::DrawTextPadded(x, y, helpers::CutToWidth(options->Label(options->Selected()), room),
+                          w - 1, rowStyle, screen);
   screen.WriteCell(detail::SatAdd(x, w - 1), y, detail::Mark(screen, U'▾', U'v'), rowStyle);
 }
 
@@ -102,11 +120,11 @@ void Dropdown::Draw(TermScreen& screen) {
 // cut to stay inside the grid's columns.
 Dropdown::Box Dropdown::listBox(const TermScreen& screen) const {
   const auto [gridW, gridH] = screen.Dimensions();
-  const std::int64_t wantH = detail::SatAdd(options.Count(), 2);
+  const std::int64_t wantH = detail::SatAdd(options->Count(), 2);
   const std::int64_t below =
       std::clamp<std::int64_t>(detail::SatSub(gridH, detail::SatAdd(anchor.Y, 1)), 0, gridH);
   const std::int64_t above = std::clamp<std::int64_t>(anchor.Y, 0, gridH);
-  Box box{0, 0, std::min(std::max(w, detail::SatAdd(options.Widest(), 2)), gridW), 0};
+  Box box{0, 0, std::min(std::max(w, detail::SatAdd(options->Widest(), 2)), gridW), 0};
   if (wantH <= below || below >= above) {
     box.height = std::min(wantH, below);
     box.top = gridH - below;
@@ -127,12 +145,12 @@ void Dropdown::DrawPopup(TermScreen& screen) {
   helpers::BorderFilled(shown.left, shown.top, right, bottom, helpers::BRD_SIMPLE, style, screen);
   const std::int64_t rows = shown.height - 2;
   const std::int64_t inner = shown.width - 2;
-  firstShown = options.TopInView(rows);
-  for (std::int64_t row = 0; row < rows && firstShown + row < options.Count(); ++row) {
-    const std::int64_t i = firstShown + row;
+  const std::int64_t first = options->TopInView(rows);
+  for (std::int64_t row = 0; row < rows && first + row < options->Count(); ++row) {
+    const std::int64_t i = first + row;
     helpers::DrawTextPadded(shown.left + 1, shown.top + 1 + row,
-                            helpers::CutToWidth(options.Label(i), inner), inner,
-                            style.Reverse(i == options.Cursor()), screen);
+                            helpers::CutToWidth(options->Label(i), inner), inner,
+                            style.Reverse(i == options->Cursor()), screen);
   }
 }
 

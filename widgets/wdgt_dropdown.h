@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "widgets/detail/choice_options.h"
 #include "widgets/export.h"
 #include "widgets/keymap.h"
 #include "widgets/widget.h"
@@ -15,6 +14,10 @@
 /// Dropdown: one row showing the chosen option, opening a list of them.
 
 namespace widgets {
+
+namespace detail {
+class ChoiceOptions;
+}  // namespace detail
 
 /// One row with the selected option's label and an arrow at its right edge
 /// ('v' where the terminal shows no Unicode), bold while focused. Enter or
@@ -39,7 +42,10 @@ namespace widgets {
 class WIDGETS_API Dropdown : public WidgetBase {
  public:
   /// Called with the index of the option a key selected.
-  using ChangeFunc = detail::ChoiceOptions::ChangeFunc;
+  using ChangeFunc = std::function<void(std::int64_t selected)>;
+
+  Dropdown();
+  ~Dropdown() override;
 
   /// Stores id and style; visible, focusable and tabbable, without options.
   void Init(std::string_view newId, CellStyle newStyle) override;
@@ -60,18 +66,18 @@ class WIDGETS_API Dropdown : public WidgetBase {
   std::optional<Coord> CursorPos() const override;
 
   /// Appends an option; the selection does not change.
-  void AddOption(std::string_view label) { options.Add(label); }
+  void AddOption(std::string_view label);
   /// The number of options.
-  std::int64_t OptionCount() const { return options.Count(); }
+  std::int64_t OptionCount() const;
   /// The label of option `i` (empty for an index out of range).
-  std::string_view Option(std::int64_t i) const { return options.Label(i); }
+  std::string_view Option(std::int64_t i) const;
   /// Selects option `i`; the callback is not called. False, with nothing
   /// changed, for an index out of range.
-  bool SetSelected(std::int64_t i) { return options.Select(i); }
+  bool SetSelected(std::int64_t i);
   /// The selected option; -1 while none is.
-  std::int64_t Selected() const { return options.Selected(); }
+  std::int64_t Selected() const;
   /// Sets what a key that changes the selection calls; empty for nothing.
-  void SetOnChange(ChangeFunc f) { options.SetOnChange(std::move(f)); }
+  void SetOnChange(ChangeFunc f);
 
   /// Opens the list with its cursor on the selected option; false, leaving
   /// it closed, when there are no options.
@@ -94,12 +100,11 @@ class WIDGETS_API Dropdown : public WidgetBase {
   bool closeAndPass();
   Box listBox(const TermScreen& screen) const;
 
-  detail::ChoiceOptions options;
+  std::unique_ptr<detail::ChoiceOptions> options;
   bool open = false;
   std::uint64_t order = 0;
-  Coord anchor;                 // where the last Draw put the row, on the grid
-  Box shown{0, 0, 0, 0};        // the list's box as of the last DrawPopup
-  std::int64_t firstShown = 0;  // the first option in view then
+  Coord anchor;           // where the last Draw put the row, on the grid
+  Box shown{0, 0, 0, 0};  // the list's box as of the last DrawPopup
   KeyMap closedKeys;
   KeyMap openKeys;
 };

@@ -12,7 +12,7 @@ namespace widgets {
 
 void List::Init(std::string_view newId, CellStyle newStyle) {
   InitBase(newId, newStyle);
-  focusable = true;
+  visible = focusable = true;
   initKeyMap();
   itemsStyle.clear();
   tabbable = true;
@@ -26,6 +26,25 @@ void List::initKeyMap() {
   });
   keyMap.AddRune(U'j', [this](KeyEvent& ev) { return vimMode && MoveDown(ev); });
   keyMap.AddRune(U'k', [this](KeyEvent& ev) { return vimMode && MoveUp(ev); });
+  // The paging keys only where there are pages: in a list that scrolls.
+  keyMap.Add(KeyPgUp, [this](KeyEvent&) { return jumpTo(detail::SatSub(cursor, rowsInView())); });
+  keyMap.Add(KeyPgDn, [this](KeyEvent&) { return jumpTo(detail::SatAdd(cursor, rowsInView())); });
+  keyMap.Add(KeyHome, [this](KeyEvent&) { return jumpTo(0); });
+  keyMap.Add(KeyEnd, [this](KeyEvent&) { return jumpTo(count() - 1); });
+}
+
+// The cursor to `index`, kept to the items; false when it does not move or
+// the list does not scroll.
+bool List::jumpTo(std::int64_t index) {
+  if (!scroll || count() == 0) return false;
+  const std::int64_t to = std::clamp<std::int64_t>(index, 0, count() - 1);
+  return to != cursor && moveCursorTo(to);
+}
+
+// The rows a scrolling list shows its items in (at least one, for paging).
+std::int64_t List::rowsInView() const {
+  const std::int64_t inset = border.empty() ? 0 : 1;
+  return std::max<std::int64_t>(detail::SatSub(h, 2 * inset), 1);
 }
 
 bool List::HandleKey(KeyEvent& ev) { return active && focusable && keyMap.Handle(ev); }
@@ -91,26 +110,27 @@ CellStyle List::itemStyle(std::int64_t index, CellStyle listStyle) const {
 }
 
 void List::Draw(TermScreen& screen) {
+  if (!visible) return;
   if (scroll) {
     drawScrolled(screen);
     return;
   }
   const CellStyle listStyle = active ? style : style.Dim(true);
   std::int64_t borderSize = 0;
+  // As written the box reaches one column and row beyond the area.
+  const std::int64_t beyond = boxInside ? 0 : 1;
   if (!border.empty()) {
-    const std::int64_t right = detail::SatAdd(x, w);
-    const std::int64_t bottom = detail::SatAdd(y, h);
-    if (title.empty()) {
-      helpers::BorderFilled(x, y, right, bottom, border, listStyle, screen);
-    } else {
-      helpers::TitledBorderFilled(x, y, right, bottom, title, border, listStyle, screen);
-    }
+    drawBox(detail::SatAdd(x, detail::SatSub(w, 1 - beyond)),
+            detail::SatAdd(y, detail::SatSub(h, 1 - beyond)), listStyle, screen);
     borderSize = 2;
   }
   // Items are cut to the room in columns, between characters; a boxed list
   // narrower than its border has no room, and shows no item text.
   const std::int64_t room = w > borderSize ? w - borderSize : 0;
-  const auto [first, end] = rowsOnGrid(screen.Dimensions().second);
+  auto [first, end] = rowsOnGrid(screen.Dimensions().second);
+  if (boxInside && borderSize > 0) {
+    end = std::min(end, std::max<std::int64_t>(detail::SatSub(h, 2), 0));
+  }
   for (std::int64_t i = first; i < end; ++i) {
     const std::string_view text = helpers::CutToWidth(list[static_cast<std::size_t>(i)], room);
     helpers::DrawText(detail::SatAdd(x, 1), y + 1 + i, text, itemStyle(i, listStyle), screen);
@@ -135,22 +155,24 @@ void List::keepCursorInView(std::int64_t rows) {
   topItem = std::clamp<std::int64_t>(topItem, 0, std::max<std::int64_t>(count() - rows, 0));
 }
 
+// The box from (x, y) to (right, bottom), with the title when there is one.
+void List::drawBox(std::int64_t right, std::int64_t bottom, CellStyle listStyle,
+                   TermScreen& screen) const {
+  if (title.empty()) {
+    helpers::BorderFilled(x, y, right, bottom, border, listStyle, screen);
+  } else {
+    helpers::TitledBorderFilled(x, y, right, bottom, title, border, listStyle, screen);
+  }
+}
+
 // A box needs two cells each way; a boxed list smaller than that shows nothing.
 void List::drawScrolled(TermScreen& screen) {
   const std::int64_t inset = border.empty() ? 0 : 1;
-  const std::int64_t rows = std::max<std::int64_t>(h - 2 * inset, 0);
+  const std::int64_t rows = std::max<std::int64_t>(detail::SatSub(h, 2 * inset), 0);
   keepCursorInView(rows);
   if (w <= inset || h <= inset) return;
   const CellStyle listStyle = active ? style : style.Dim(true);
-  if (inset > 0) {
-    const std::int64_t right = detail::SatAdd(x, w - 1);
-    const std::int64_t bottom = detail::SatAdd(y, h - 1);
-    if (title.empty()) {
-      helpers::BorderFilled(x, y, right, bottom, border, listStyle, screen);
-    } else {
-      helpers::TitledBorderFilled(x, y, right, bottom, title, border, listStyle, screen);
-    }
-  }
+  if (inset > 0) drawBox(detail::SatAdd(x, w - 1), detail::SatAdd(y, h - 1), listStyle, screen);
   // Only the rows in view that lie on the grid.
   const std::int64_t firstRow = detail::SatAdd(y, inset);
   const std::int64_t gridRows = screen.Dimensions().second;
@@ -159,7 +181,7 @@ void List::drawScrolled(TermScreen& screen) {
   const std::int64_t end = std::min(detail::SatAdd(topItem, shown), count());
   for (std::int64_t i = detail::SatAdd(topItem, skipped); i < end; ++i) {
     const std::string_view text =
-        helpers::CutToWidth(list[static_cast<std::size_t>(i)], w - 2 * inset);
+        helpers::CutToWidth(list[static_cast<std::size_t>(i)], detail::SatSub(w, 2 * inset));
     helpers::DrawText(detail::SatAdd(x, inset), firstRow + (i - topItem), text,
                       itemStyle(i, listStyle), screen);
   }

@@ -31,7 +31,10 @@ namespace widgets {
 /// With SetScroll(true) the list keeps to its area instead: the box, if any,
 /// is its outermost cells, the items fill the rest (from (x, y) without a box),
 /// cut to its width, and the rows scroll so that the cursor row is always in
-/// view. A frame then costs the rows in view, however long the list.
+/// view. A frame then costs the rows in view, however long the list. PgUp
+/// and PgDn then move the cursor by the rows in view, Home and End to the
+/// first and last item. SetBoxInside(true) keeps a box that does not scroll
+/// inside the area too: the items stop at its bottom edge.
 ///
 /// ~~~
 ///   SetScroll(true), a box and title, 12x5, the cursor on item 7:
@@ -48,12 +51,14 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   /// Called with the cursor's new index after it moved.
   using ChangeFunc = std::function<void(std::int64_t index)>;
 
-  /// Stores id and style; focusable and tabbable, with the key bindings.
+  /// Stores id and style; visible, focusable and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;
-  /// Draws the box (if any) and every item, the cursor row reversed.
+  /// Draws the box (if any) and every item, the cursor row reversed; nothing
+  /// while hidden.
   void Draw(TermScreen& screen) override;
-  /// Up, Down, Enter, and 'j'/'k' in vim mode, while active and focusable;
-  /// every other key gives false.
+  /// Up, Down, Enter, 'j'/'k' in vim mode, and PgUp, PgDn, Home and End
+  /// while it scrolls, while active and focusable; every other key gives
+  /// false, and so does a key that moves nothing.
   bool HandleKey(KeyEvent& ev) override;
 
   /// Appends an item; the cursor does not move.
@@ -80,6 +85,12 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   void SetScroll(bool on) { scroll = on; }
   /// Whether the list scrolls.
   bool Scroll() const { return scroll; }
+  /// Whether a box that does not scroll keeps inside the area (its right and
+  /// bottom edges on the last column and row, the items inside it) rather
+  /// than one column and row beyond it, as written; off at first.
+  void SetBoxInside(bool on) { boxInside = on; }
+  /// Whether the box keeps inside the area.
+  bool BoxInside() const { return boxInside; }
   /// The first item in view while scrolling, as of the last Draw.
   std::int64_t TopItem() const { return topItem; }
   /// The items, in display order.
@@ -117,12 +128,16 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   void initKeyMap();
   bool selectItem();
   bool moveCursorTo(std::int64_t index);
+  bool jumpTo(std::int64_t index);
+  std::int64_t rowsInView() const;
   CellStyle itemStyle(std::int64_t index, CellStyle listStyle) const;
   void keepCursorInView(std::int64_t rows);
   void drawScrolled(TermScreen& screen);
   std::int64_t count() const { return static_cast<std::int64_t>(list.size()); }
   bool isItem(std::int64_t i) const { return i >= 0 && i < count(); }
   std::pair<std::int64_t, std::int64_t> rowsOnGrid(std::int64_t gridRows) const;
+  void drawBox(std::int64_t right, std::int64_t bottom, CellStyle listStyle,
+               TermScreen& screen) const;
 
   std::string title;
   helpers::BorderSet border;
@@ -133,6 +148,7 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   SelectFunc onSelect;
   ChangeFunc onChange;
   bool scroll = false;
+  bool boxInside = false;
   std::int64_t topItem = 0;
   KeyMap keyMap;
   bool vimMode = false;

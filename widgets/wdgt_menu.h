@@ -56,6 +56,12 @@ class WIDGETS_API Menu : public MenuNode {
   /// `subItems`. It belongs to no menu until added with AddItems.
   std::unique_ptr<MenuItem> CreateMenuItem(std::string_view itemLabel, Action action,
                                            MenuItemList subItems = {}) const;
+  /// The same with an action that returns nothing; it counts as handled.
+  template <VoidCallback F>
+  std::unique_ptr<MenuItem> CreateMenuItem(std::string_view itemLabel, F action,
+                                           MenuItemList subItems = {}) const {
+    return CreateMenuItem(itemLabel, Handled(std::move(action)), std::move(subItems));
+  }
 
   /// Whether the entries are shown.
   bool Open() const { return expanded || (active && !manualExpand); }

@@ -46,6 +46,11 @@ class WIDGETS_API MenuNode : public WidgetBase {
   const std::string& Label() const { return label; }
   /// Sets the action Enter runs; what an empty one means is the widget's own.
   void SetOnPressed(Action action) { onPressed = std::move(action); }
+  /// Sets an action that returns nothing; it counts as handled.
+  template <VoidCallback F>
+  void SetOnPressed(F action) {
+    SetOnPressed(Handled(std::move(action)));
+  }
   /// The entries, in display order.
   const MenuItemList& Items() const { return items; }
   /// The index of the selected entry.

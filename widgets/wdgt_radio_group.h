@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "widgets/detail/choice_options.h"
 #include "widgets/export.h"
 #include "widgets/keymap.h"
 #include "widgets/widget.h"
@@ -15,6 +14,10 @@
 /// RadioGroup: options of which exactly one is chosen, one per row.
 
 namespace widgets {
+
+namespace detail {
+class ChoiceOptions;
+}  // namespace detail
 
 /// Options on rows of their own, each with a mark that shows whether it is
 /// the selected one ('*' where the terminal shows no Unicode). Nothing is
@@ -34,7 +37,10 @@ namespace widgets {
 class WIDGETS_API RadioGroup : public WidgetBase {
  public:
   /// Called with the index of the option a key selected.
-  using ChangeFunc = detail::ChoiceOptions::ChangeFunc;
+  using ChangeFunc = std::function<void(std::int64_t selected)>;
+
+  RadioGroup();
+  ~RadioGroup() override;
 
   /// Stores id and style; visible, focusable and tabbable, without options.
   void Init(std::string_view newId, CellStyle newStyle) override;
@@ -46,26 +52,25 @@ class WIDGETS_API RadioGroup : public WidgetBase {
   std::optional<Coord> CursorPos() const override;
 
   /// Appends an option; the selection does not change.
-  void AddOption(std::string_view label) { options.Add(label); }
+  void AddOption(std::string_view label);
   /// The number of options.
-  std::int64_t OptionCount() const { return options.Count(); }
+  std::int64_t OptionCount() const;
   /// The label of option `i` (empty for an index out of range).
-  std::string_view Option(std::int64_t i) const { return options.Label(i); }
+  std::string_view Option(std::int64_t i) const;
   /// Selects option `i` and puts the cursor on it; the callback is not called.
   /// False, with nothing changed, for an index out of range.
-  bool SetSelected(std::int64_t i) { return options.Select(i); }
+  bool SetSelected(std::int64_t i);
   /// The selected option; -1 while none is.
-  std::int64_t Selected() const { return options.Selected(); }
+  std::int64_t Selected() const;
   /// The option under the cursor.
-  std::int64_t Cursor() const { return options.Cursor(); }
+  std::int64_t Cursor() const;
   /// Sets what a key that changes the selection calls; empty for nothing.
-  void SetOnChange(ChangeFunc f) { options.SetOnChange(std::move(f)); }
+  void SetOnChange(ChangeFunc f);
 
  private:
   bool moveCursor(std::int64_t by);
 
-  detail::ChoiceOptions options;
-  std::int64_t top = 0;  // the first option in view, as of the last Draw
+  std::unique_ptr<detail::ChoiceOptions> options;
   KeyMap keyMap;
 };
 

@@ -55,17 +55,24 @@ bool Slider::moveTo(double v) {
 
 // The knob's column is the value's place in the range across the width,
 // rounded; a range of one value keeps it in the first column.
-void Slider::Draw(TermScreen& screen) {
-  if (!visible || w <= 0 || h <= 0) return;
-  const CellStyle barStyle = style.Bold(active);
-  const std::int64_t right = detail::SatAdd(x, w - 1);
-  helpers::Fill(x, y, right, y, U'─', barStyle, screen);
+std::int64_t Slider::knobColumn() const {
   const double place = max > min ? (value - min) / (max - min) : 0.0;
   const double exact = place * static_cast<double>(w - 1);
   // Beyond 2^62 columns the knob's column does not fit a conversion; it is
   // far off the grid anyway.
-  const std::int64_t column = exact < 0x1p62 ? std::llround(exact) : w - 1;
-  screen.WriteCell(detail::SatAdd(x, column), y, detail::Mark(screen, U'█', U'#'), barStyle);
+  return exact < 0x1p62 ? std::llround(exact) : w - 1;
+}
+
+std::optional<Coord> Slider::CursorPos() const {
+  if (w <= 0 || h <= 0) return std::nullopt;
+  return Coord{knobColumn(), 0};
+}
+
+void Slider::Draw(TermScreen& screen) {
+  if (!visible || w <= 0 || h <= 0) return;
+  const CellStyle barStyle = style.Bold(active);
+  helpers::Fill(x, y, detail::SatAdd(x, w - 1), y, U'─', barStyle, screen);
+  screen.WriteCell(detail::SatAdd(x, knobColumn()), y, detail::Mark(screen, U'█', U'#'), barStyle);
 }
 
 }  // namespace widgets

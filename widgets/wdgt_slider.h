@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "widgets/export.h"
@@ -38,6 +39,8 @@ class WIDGETS_API Slider : public WidgetBase {
   /// The keys above while active (taken also where the value stays); false
   /// for others.
   bool HandleKey(KeyEvent& ev) override;
+  /// The knob's cell, relative to the slider; none while it has no cells.
+  std::optional<Coord> CursorPos() const override;
 
   /// Sets the range and the step and keeps the value in it. False, with
   /// nothing changed, unless min <= max and step > 0, all finite.
@@ -60,6 +63,7 @@ class WIDGETS_API Slider : public WidgetBase {
   bool stepBy(double steps);
   bool moveTo(double v);
   double clamped(double v) const;
+  std::int64_t knobColumn() const;
 
   double min = 0;
   double max = 100;

@@ -6,6 +6,7 @@
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/detail/saturate.h"
 #include "widgets/term/unicode.h"
+#include "widgets/tree.h"
 
 namespace widgets {
 
@@ -100,7 +101,7 @@ void Tabs::setRowFocused(bool on) {
 
 bool Tabs::enterPage() {
   Widget* page = CurrentPage();
-  if (page == nullptr || !page->Focusable()) return false;
+  if (page == nullptr || !CanTakeFocus(*page)) return false;
   setRowFocused(false);
   return true;
 }
@@ -110,9 +111,8 @@ void Tabs::SetActive(bool a) {
   if (Widget* page = CurrentPage()) page->SetActive(a && !rowFocused);
 }
 
-// Ctrl-PgUp and Ctrl-PgDn switch when the page leaves them; a Tab it leaves
-// goes on to the container (the next Tab into the tabs lands on the row),
-// a Shift-Tab back to the row.
+// A Tab the page leaves goes on to the container (the next Tab into the tabs
+// lands on the row), a Shift-Tab back to the row.
 bool Tabs::handleInPage(KeyEvent& ev) {
   if (CurrentPage()->HandleKey(ev)) return true;
   if (ev.key == KeyTab) {
@@ -120,6 +120,8 @@ bool Tabs::handleInPage(KeyEvent& ev) {
     return false;
   }
   if (ev.key == KeyBacktab) {
+    // Put back at its first widget, where the next Tab enters it again.
+    FocusFirst(*CurrentPage());
     setRowFocused(true);
     return true;
   }
@@ -128,12 +130,11 @@ bool Tabs::handleInPage(KeyEvent& ev) {
 
 bool Tabs::HandleKey(KeyEvent& ev) {
   if (!active || tabs.empty()) return false;
-  const bool inPage = !rowFocused;
-  if (inPage && handleInPage(ev)) return true;
+  // Before the page: a table or a list would take them as PgUp and PgDn.
   if ((ev.mod & ModCtrl) != 0 && (ev.key == KeyPgUp || ev.key == KeyPgDn)) {
     return switchBy(ev.key == KeyPgUp ? -1 : 1);
   }
-  return !inPage && rowKeys.Handle(ev);
+  return rowFocused ? rowKeys.Handle(ev) : handleInPage(ev);
 }
 
 void Tabs::placePage(Widget& page) {

@@ -19,7 +19,7 @@ namespace widgets {
 /// Pages of widgets under a row of tab labels; only the current page is
 /// drawn, gets keys and is reached by the walks over the tree
 /// (ForEachChild). Ctrl-PgUp and Ctrl-PgDn switch pages from anywhere in
-/// them (when the page leaves them); while the tab row has the focus, Left
+/// them (before the page sees them); while the tab row has the focus, Left
 /// and Right switch too, and Tab (or Down) moves the focus into the page.
 /// A Tab the page does not take leaves the tabs (to the next widget of the
 /// container), Shift-Tab the page left goes back to the tab row. The pages

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "widgets/coord.h"
 #include "widgets/export.h"
@@ -23,6 +25,20 @@ namespace widgets {
 
 /// A widget's callback for a press: true when it handled it. Empty means unset.
 using Action = std::function<bool()>;
+
+/// A callback that returns nothing: where an Action is taken, it counts as
+/// handled (`[&] { app->Quit(); }`).
+template <class F>
+concept VoidCallback = std::is_invocable_v<F&> && std::is_void_v<std::invoke_result_t<F&>>;
+
+/// `f` as an Action that answers true once it has run.
+template <VoidCallback F>
+Action Handled(F f) {
+  return [f = std::move(f)]() mutable {
+    f();
+    return true;
+  };
+}
 
 /// The contract of every widget and layout. Positions are relative to the
 /// container; during Draw they are absolute (see Coord::DrawOffset).

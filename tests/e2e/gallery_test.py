@@ -1,8 +1,9 @@
 """End-to-end test of the gallery (example/gallery.cpp) in tmux: its first
 screen, the list scrolling with the label following it, the text field and
 the dialog, a paste, the check boxes, Shift-Tab, the menu bar (its drop-down
-over the panes), a resize, and leaving by
-the dialog's Quit and by Ctrl-C. GALLERY is the path of the built program.
+over the panes), a resize, the pages of its tabs (a table, a tree, a scroll
+view), and leaving by the dialog's Quit and by Ctrl-C. GALLERY is the path of
+the built program.
 """
 
 import os
@@ -16,7 +17,8 @@ from tmux_harness import TmuxSession, assert_ended_cleanly, tmux_available, wait
 
 GALLERY = os.environ.get("GALLERY")
 BANNER = "main screen before the gallery"
-HINT = "Tab: next  Esc: menu  Enter: choose  Ctrl-C: quit"
+HINT = "Tab: next  Ctrl-PgDn: page  Esc: menu  Ctrl-C: quit"
+TABS = " Widgets │ Table │ Tree │ Scroll"
 
 
 def list_row(text, width=40):
@@ -26,7 +28,8 @@ def list_row(text, width=40):
 def has_style(line, code, text):
     """Whether `text` follows an SGR sequence that sets attribute `code`
     (1 bold, 2 dim, 7 reverse) in a line captured with escapes."""
-    return re.search(r"\x1b\[(?:\d+;)*%dm(?:\x1b\[[\d;]*m)*%s" % (code, re.escape(text)), line)
+    return re.search(r"\x1b\[(?:\d+;)*%d(?:;\d+)*m(?:\x1b\[[\d;]*m)*%s" % (code, re.escape(text)),
+                     line)
 
 
 @unittest.skipUnless(GALLERY and tmux_available(), "needs the gallery (GALLERY=...) and tmux")
@@ -49,15 +52,16 @@ class GalleryTest(unittest.TestCase):
         s = self.start()
         lines = s.lines()
         self.assertEqual(lines[0], "Gallery")
-        self.assertEqual(lines[1], "┌Items" + "─" * 33 + "┐ Selected: Item 1")
-        self.assertEqual(lines[2:19], [list_row("Item %d" % i) for i in range(1, 18)])
+        self.assertEqual(lines[1], TABS)
+        self.assertEqual(lines[2], "┌Items" + "─" * 33 + "┐ Selected: Item 1")
+        self.assertEqual(lines[3:19], [list_row("Item %d" % i) for i in range(1, 17)])
         self.assertEqual(lines[19], "└" + "─" * 38 + "┘")
         self.assertEqual(lines[20], "Type a name, then Enter")
         self.assertEqual(lines[21], "[ ] Bold label" + " " * 26 + "[ ] Cursor wraps round")
         self.assertEqual(lines[22], "[ About ]")
         self.assertEqual(lines[23], HINT)
         # The list has the focus: its cursor row reversed; the placeholder and hint dim.
-        self.assertTrue(has_style(self.styled(s, 2), 7, "Item 1"))
+        self.assertTrue(has_style(self.styled(s, 3), 7, "Item 1"))
         self.assertTrue(has_style(self.styled(s, 20), 2, "Type a name"))
         s.send_keys("C-c")
         self.assertEndedCleanly(s)
@@ -67,13 +71,13 @@ class GalleryTest(unittest.TestCase):
         s.send_keys(*["Down"] * 25)
         s.wait_for(r"Selected: Item 26$")
         lines = s.lines()
-        # The cursor row is the last row inside the box; the first shows item 10.
+        # The cursor row is the last row inside the box; the first shows item 11.
         self.assertEqual(lines[18], list_row("Item 26"))
-        self.assertEqual(lines[2], list_row("Item 10"))
+        self.assertEqual(lines[3], list_row("Item 11"))
         self.assertTrue(has_style(self.styled(s, 18), 7, "Item 26"))
         s.send_keys(*["Up"] * 20)
         s.wait_for(r"Selected: Item 6$")
-        self.assertEqual(s.lines()[2], list_row("Item 6"))
+        self.assertEqual(s.lines()[3], list_row("Item 6"))
         s.send_keys("C-c")
         self.assertEndedCleanly(s)
 
@@ -116,7 +120,7 @@ class GalleryTest(unittest.TestCase):
         s = self.start()
         s.send_keys("Tab", "Tab", "Space")
         s.wait_for(r"^\[x\] Bold label")
-        self.assertTrue(has_style(self.styled(s, 1), 1, " Selected: Item 1"), "label not bold")
+        self.assertTrue(has_style(self.styled(s, 2), 1, " Selected: Item 1"), "label not bold")
         s.send_keys("Tab", "Enter")
         s.wait_for(r"\[x\] Cursor wraps round")
         s.send_keys("Tab", "Enter")
@@ -129,10 +133,10 @@ class GalleryTest(unittest.TestCase):
     def test_shift_tab_walks_back(self):
         s = self.start()
         bold_at = lambda row, text: wait_until(lambda: has_style(self.styled(s, row), 1, text))
-        # Back from the list, past the hint, to the button; then into the row
-        # of check boxes at its last one, and on to its first.
-        s.send_keys("BTab")
-        self.assertTrue(bold_at(22, "[ About ]"), "Shift-Tab did not reach the button")
+        # On to the button, then back: into the row of check boxes at its last
+        # one, on to its first, the field, the list, and the tab row.
+        s.send_keys("Tab", "Tab", "Tab", "Tab")
+        self.assertTrue(bold_at(22, "[ About ]"), "Tab did not reach the button")
         s.send_keys("BTab")
         self.assertTrue(bold_at(21, "[ ] Cursor wraps round"))
         s.send_keys("BTab")
@@ -144,6 +148,11 @@ class GalleryTest(unittest.TestCase):
         s.wait_for(r"^Bo$")
         s.send_keys("BTab", "Down")
         s.wait_for(r"Selected: Item 2$")
+        s.send_keys("BTab")
+        self.assertTrue(bold_at(1, " Widgets "), "Shift-Tab did not reach the tab row")
+        # Tab from the row enters the page again at its first widget.
+        s.send_keys("Tab", "Down")
+        s.wait_for(r"Selected: Item 3$")
         s.send_keys("C-c")
         self.assertEndedCleanly(s)
 
@@ -168,9 +177,68 @@ class GalleryTest(unittest.TestCase):
         s.resize(60, 16)
         s.wait_for(r"^┌Items" + "─" * 23 + "┐ Selected")
         lines = s.lines()
-        self.assertEqual(lines[10], list_row("Item 9", 30))
+        self.assertEqual(lines[10], list_row("Item 8", 30))
         self.assertEqual(lines[11], "└" + "─" * 28 + "┘")
         self.assertEqual(lines[15], HINT)
+        s.send_keys("C-c")
+        self.assertEndedCleanly(s)
+
+    def test_the_table_page(self):
+        s = self.start()
+        s.send_keys("C-PgDn")
+        s.wait_for(r"^Row     │Name")
+        lines = s.lines()
+        self.assertEqual(lines[1], TABS)
+        self.assertTrue(has_style(self.styled(s, 1), 7, " Table "), "current tab not reversed")
+        self.assertEqual(lines[2], "Row     │" + "Name".ljust(58) + "│Square")
+        self.assertEqual(lines[3], "1       │" + "Row number 1".ljust(58) + "│1")
+        # The header stays while the rows scroll; the model's last row is at the end.
+        s.send_keys("End")
+        s.wait_for(r"^100000  │Row number 100000")
+        lines = s.lines()
+        self.assertEqual(lines[2], "Row     │" + "Name".ljust(58) + "│Square")
+        self.assertEqual(lines[22], "100000  │" + "Row number 100000".ljust(58) + "│10000000000")
+        self.assertTrue(has_style(self.styled(s, 22), 7, "100000"))
+        s.send_keys("Enter")
+        s.wait_for(r"You chose row 100000\.")
+        s.send_keys("Escape")
+        s.wait_gone(r"You chose row")
+        s.send_keys("C-PgUp")
+        s.wait_for(r"^┌Items")
+        s.send_keys("C-c")
+        self.assertEndedCleanly(s)
+
+    def test_the_tree_page_and_the_tab_row(self):
+        s = self.start()
+        # Shift-Tab from the list to the tab row, where Right changes the page.
+        s.send_keys("BTab", "Right")
+        s.wait_for(r"^Row     │Name")
+        s.send_keys("Right")
+        s.wait_for(r"^\+ Node 1")
+        s.send_keys("Tab", "Right", "Right", "Right")
+        s.wait_for(r"^│ ├─\+ Node 1\.1\.1")
+        lines = s.lines()
+        self.assertEqual(lines[2:7], ["- Node 1", "├─- Node 1.1", "│ ├─+ Node 1.1.1",
+                                      "│ ├─+ Node 1.1.2", "│ └─+ Node 1.1.3"])
+        self.assertEqual(lines[7:10], ["├─+ Node 1.2", "└─+ Node 1.3", "+ Node 2"])
+        self.assertTrue(has_style(self.styled(s, 3), 7, "Node 1.1"), "cursor not on Node 1.1")
+        s.send_keys("Left")
+        s.wait_gone(r"Node 1\.1\.1")
+        s.send_keys("C-c")
+        self.assertEndedCleanly(s)
+
+    def test_the_scroll_page_follows_the_focus(self):
+        s = self.start()
+        s.send_keys("C-PgDn", "C-PgDn", "C-PgDn")
+        s.wait_for(r"^\[ \] Option 1$")
+        self.assertEqual(s.lines()[22], "[ ] Option 21".ljust(79) + "│")
+        s.send_keys(*["Tab"] * 24)
+        s.wait_for(r"^\[ \] Option 5 ")
+        lines = s.lines()
+        self.assertEqual(lines[22][:14], "[ ] Option 25 ")  # at the bottom of the view
+        self.assertEqual(lines[2], "[ ] Option 5".ljust(79) + "│")
+        s.send_keys("Space")
+        s.wait_for(r"^\[x\] Option 25")
         s.send_keys("C-c")
         self.assertEndedCleanly(s)
 

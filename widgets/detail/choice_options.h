@@ -40,6 +40,8 @@ class ChoiceOptions {
   // the cursor in view needs, and never leaves rows empty below the last
   // option while options above are hidden.
   std::int64_t TopInView(std::int64_t rows);
+  // The first option in view, as TopInView last gave it.
+  std::int64_t Top() const { return top; }
 
  private:
   std::vector<std::string> labels;

@@ -41,19 +41,16 @@ MemoryScreen::MemoryScreen(std::int64_t width, std::int64_t height) : grid_(widt
 }
 
 std::optional<ScreenError> MemoryScreen::Begin() {
-  const std::lock_guard lock(queueMutex_);
   ended_ = false;
+  queue_.SetOpen(true);
   SetCellGrid(watched_ ? nullptr : &grid_);
   return std::nullopt;
 }
 
 void MemoryScreen::End() {
-  {
-    const std::lock_guard lock(queueMutex_);
-    ended_ = true;
-  }
+  ended_ = true;
+  queue_.SetOpen(false);  // a waiting NextEventUntil gives up at once
   SetCellGrid(nullptr);
-  posted_.notify_all();  // a waiting NextEventUntil gives up at once
 }
 
 void MemoryScreen::SetDefaultStyle(CellStyle style) { defaultStyle_ = style; }
@@ -88,41 +85,18 @@ std::pair<std::int64_t, std::int64_t> MemoryScreen::Dimensions() const {
   return {grid_.Width(), grid_.Height()};
 }
 
-Event MemoryScreen::takeFront() {
-  if (ended_ || queue_.empty()) return std::monostate{};
-  Event ev = std::move(queue_.front());
-  queue_.pop_front();
-  return ev;
-}
-
-Event MemoryScreen::NextEvent() {
-  const std::lock_guard lock(queueMutex_);
-  return takeFront();
-}
+Event MemoryScreen::NextEvent() { return queue_.Pop().value_or(std::monostate{}); }
 
 Event MemoryScreen::NextEventUntil(TimePoint deadline) {
-  std::unique_lock lock(queueMutex_);
-  posted_.wait_until(lock, deadline, [this] { return ended_ || !queue_.empty(); });
-  return takeFront();
+  queue_.WaitUntil(deadline);
+  return NextEvent();
 }
 
-void MemoryScreen::PostEvent(Event ev) {
-  {
-    const std::lock_guard lock(queueMutex_);
-    queue_.push_back(std::move(ev));
-  }
-  posted_.notify_one();
-}
+void MemoryScreen::PostEvent(Event ev) { queue_.Post(std::move(ev)); }
 
-bool MemoryScreen::EventPending() {
-  const std::lock_guard lock(queueMutex_);
-  return !ended_ && !queue_.empty();
-}
+bool MemoryScreen::EventPending() { return queue_.Ready(); }
 
-std::size_t MemoryScreen::PendingEvents() const {
-  const std::lock_guard lock(queueMutex_);
-  return queue_.size();
-}
+std::size_t MemoryScreen::PendingEvents() const { return queue_.Size(); }
 
 Cell MemoryScreen::At(std::int64_t x, std::int64_t y) const {
   if (!grid_.Inside(x, y)) return Cell{U' ', defaultStyle_};

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "widgets/export.h"
+#include "widgets/term/detail/event_queue.h"
 #include "widgets/term/term_screen.h"
 
 /// @file
@@ -114,8 +112,6 @@ class WIDGETS_API MemoryScreen : public TermScreen {
                     CellStyle style) override;
 
  private:
-  // The queue's front, with the lock held; monostate when none or ended.
-  Event takeFront();
   template <class Each>
   std::vector<std::string> dumpRegion(std::int64_t x, std::int64_t y, std::int64_t width,
                                       std::int64_t height, Each each) const;
@@ -124,14 +120,11 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   CellStyle defaultStyle_{};
   std::vector<PresentedRun> presented_;
   bool watched_ = false;  // WriteCell goes through writeCell
-  mutable std::mutex queueMutex_;
-  std::condition_variable posted_;
-  std::deque<Event> queue_;  // guarded by queueMutex_
+  detail::EventQueue queue_;
   std::int64_t presents_ = 0;
   std::int64_t resyncs_ = 0;
   std::optional<std::pair<std::int64_t, std::int64_t>> cursor_;
   bool showsUnicode_ = true;
-  // Changed with queueMutex_ held, so that a waiting NextEventUntil sees it.
   std::atomic<bool> ended_ = false;
 };
 

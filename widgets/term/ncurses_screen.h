@@ -90,6 +90,7 @@ class WIDGETS_API NcursesScreen final : public TermScreen {
   void ClearCells() override;
   void Present() override;
   void Resync() override;
+  void SetCursor(std::optional<std::pair<std::int64_t, std::int64_t>> at) override;
   std::pair<std::int64_t, std::int64_t> Dimensions() const override;
   /// True in a UTF-8 locale, as chosen at Begin.
   bool ShowsUnicode() const override;

@@ -205,7 +205,9 @@ class WIDGETS_API TermScreen {
 ///   { ScopedClip inView(screen, viewRect); child.Draw(screen); }
 class WIDGETS_API ScopedClip {
  public:
+  /// Narrows `screen`'s clip to `clip` until the object goes.
   ScopedClip(TermScreen& screen, const CellRect& clip);
+  /// Gives `screen` back the clip it had before.
   ~ScopedClip();
   ScopedClip(const ScopedClip&) = delete;
   ScopedClip& operator=(const ScopedClip&) = delete;
