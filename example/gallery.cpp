@@ -141,7 +141,8 @@ struct Gallery {
       return helpers::Format("%d", (row + 1) * (row + 1));
     });
     table->SetOnSelect([this](std::int64_t row) {
-      return show("Row", helpers::Format("You chose row %d.", row + 1));
+      show("Row", helpers::Format("You chose row %d.", row + 1));
+      return true;
     });
   }
 
@@ -154,8 +155,10 @@ struct Gallery {
       return labels;
     });
     for (int i = 1; i <= 3; ++i) tree->AddNode(helpers::Format("Node %d", i));
-    tree->SetOnSelect(
-        [this](Tree::NodeId node) { return show("Node", "You chose " + tree->Label(node) + "."); });
+    tree->SetOnSelect([this](Tree::NodeId node) {
+      show("Node", "You chose " + tree->Label(node) + ".");
+      return true;
+    });
   }
 
   // Taller than the page: the view follows the focus as Tab moves it.

@@ -24,7 +24,7 @@
 #include "widgets/helpers/borders.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/text_helpers.h"
-#include "widgets/helpers/utf8.h"
+#include "widgets/helpers/utf8_text.h"
 #include "widgets/term/memory_screen.h"
 #include "widgets/term/unicode.h"
 

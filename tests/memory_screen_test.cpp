@@ -9,7 +9,7 @@
 
 #include "tests/test_support.h"
 #include "widgets/term/memory_screen.h"
-#include "widgets/term/utf8.h"
+#include "widgets/term/utf8_codec.h"
 
 namespace widgets {
 namespace {

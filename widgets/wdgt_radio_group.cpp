@@ -7,7 +7,7 @@
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/detail/saturate.h"
 #include "widgets/helpers/text_helpers.h"
-#include "widgets/term/utf8.h"
+#include "widgets/term/utf8_codec.h"
 
 namespace widgets {
 

@@ -4,7 +4,7 @@
 
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/text_helpers.h"
-#include "widgets/helpers/utf8.h"
+#include "widgets/helpers/utf8_text.h"
 #include "widgets/term/unicode.h"
 
 namespace widgets::detail {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "widgets/helpers/utf8.h"
+#include "widgets/helpers/utf8_text.h"
 
 namespace widgets::helpers {
 

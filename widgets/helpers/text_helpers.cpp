@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "widgets/helpers/utf8.h"
+#include "widgets/helpers/utf8_text.h"
 #include "widgets/term/unicode.h"
 
 namespace widgets::helpers {

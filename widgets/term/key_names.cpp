@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "widgets/term/events.h"
-#include "widgets/term/utf8.h"
+#include "widgets/term/utf8_codec.h"
 
 namespace widgets {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "widgets/term/utf8.h"
+#include "widgets/term/utf8_codec.h"
 
 namespace widgets {
 

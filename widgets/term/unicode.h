@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "widgets/term/utf8.h"
+#include "widgets/term/utf8_codec.h"
 
 /// @file
 /// User-perceived characters (grapheme clusters) and the columns they take on

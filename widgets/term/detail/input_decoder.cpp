@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "widgets/term/utf8.h"
+#include "widgets/term/utf8_codec.h"
 
 namespace widgets::detail {
 

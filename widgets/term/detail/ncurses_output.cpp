@@ -12,7 +12,7 @@
 
 #include "widgets/term/detail/color_match.h"
 #include "widgets/term/unicode.h"
-#include "widgets/term/utf8.h"
+#include "widgets/term/utf8_codec.h"
 
 // Last: the curses headers define macros for many plain words.
 #include <curses.h>

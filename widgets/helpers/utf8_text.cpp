@@ -1,4 +1,4 @@
-#include "widgets/helpers/utf8.h"
+#include "widgets/helpers/utf8_text.h"
 
 namespace widgets::helpers {
 

@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "widgets/export.h"
-#include "widgets/term/utf8.h"
+#include "widgets/term/utf8_codec.h"
 
 /// @file
 /// UTF-8 helpers in the helpers' own terms, on the one decoder of
-/// widgets/term/utf8.h.
+/// widgets/term/utf8_codec.h.
 
 namespace widgets::helpers {
 

@@ -1,4 +1,4 @@
-#include "widgets/term/utf8.h"
+#include "widgets/term/utf8_codec.h"
 
 namespace widgets::unicode {
 
