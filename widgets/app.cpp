@@ -157,11 +157,30 @@ void App::drawGrid() {
 void App::drawFrame() {
   frameDue_ = false;
   drawGrid();
+  if (cursorFollowsFocus_) placeCursor();
   if (std::exchange(resyncDue_, false)) {
     surface_->Resync();
   } else if (root_ != nullptr) {
     surface_->Present();
   }
+}
+
+// The focused widget's place, when it lies on the grid.
+void App::placeCursor() {
+  std::optional<std::pair<std::int64_t, std::int64_t>> at;
+  if (const auto place = root_ != nullptr ? FocusCursor(*root_) : std::nullopt) {
+    const auto [width, height] = surface_->Dimensions();
+    if (place->X >= 0 && place->Y >= 0 && place->X < width && place->Y < height) {
+      at = {place->X, place->Y};
+    }
+  }
+  surface_->SetCursor(at);
+}
+
+void App::SetCursorFollowsFocus(bool follow) {
+  cursorFollowsFocus_ = follow;
+  if (!follow) surface_->SetCursor(std::nullopt);
+  frameDue_ = true;
 }
 
 void App::SetRoot(Widget& root) {

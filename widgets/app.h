@@ -114,6 +114,11 @@ class WIDGETS_API App {
   /// size and asks for a frame. Frames are drawn with DrawTree, so open
   /// pop-ups are on top.
   void SetRoot(Widget& root);
+  /// After each frame, shows the terminal's cursor where the widget with the
+  /// focus has its own place (FocusCursor: a field's text cursor, a list's
+  /// cursor row, a button's label), hidden where it has none; screen readers
+  /// and magnifiers follow the cursor. Off by default: the cursor stays hidden.
+  void SetCursorFollowsFocus(bool follow);
   /// One pass of the loop without waiting, for tests: handles the queued
   /// events, the posted tasks and the timers that are due, then draws a frame
   /// of the root if something changed (with no root it draws nothing). A
@@ -153,6 +158,7 @@ class WIDGETS_API App {
   void handleKey(KeyEvent& key);
   TimePoint waitDeadline() const;
   void drawFrame();
+  void placeCursor();
   void drawGrid();
   void giveBack();
 
@@ -163,6 +169,7 @@ class WIDGETS_API App {
   TimeSource clock_;
   bool frameDue_ = false;
   bool resyncDue_ = false;
+  bool cursorFollowsFocus_ = false;
 
   std::mutex mutex_;  // guards posted_, wakePosted_ and status_
   std::vector<Task> posted_;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "widgets/helpers/detail/saturate.h"
+
 namespace widgets {
 
 namespace {
@@ -119,6 +121,20 @@ bool PopupOnFocusPath(const Widget& root) {
     if (w->PopupOrder() != 0) return true;
   }
   return false;
+}
+
+std::optional<Coord> FocusCursor(const Widget& root) {
+  std::optional<Coord> found;
+  Coord origin{0, 0};
+  for (const Widget* w = &root; w != nullptr && w->Visible() && w->Active();
+       w = w->FocusedChild()) {
+    origin = {detail::SatAdd(origin.X, w->GetX()), detail::SatAdd(origin.Y, w->GetY())};
+    const std::optional<Coord> at = w->CursorPos();
+    if (at && at->X >= 0 && at->Y >= 0 && at->X < w->GetW() && at->Y < w->GetH()) {
+      found = Coord{detail::SatAdd(origin.X, at->X), detail::SatAdd(origin.Y, at->Y)};
+    }
+  }
+  return found;
 }
 
 }  // namespace widgets

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "widgets/coord.h"
 #include "widgets/export.h"
 #include "widgets/term/term_screen.h"
 #include "widgets/widget.h"
@@ -42,5 +45,12 @@ WIDGETS_API void DrawTree(Widget& root, TermScreen& screen);
 /// date as it draws (a menu gives its entries their focus), so a loop draws
 /// the tree between the keys of a burst while this holds.
 WIDGETS_API bool PopupOnFocusPath(const Widget& root);
+
+/// Where the widget with the focus shows its own cursor, in the grid's cells:
+/// of the widgets on the keys' way (from `root` down through FocusedChild,
+/// while each is shown and has the focus), the deepest whose CursorPos lies
+/// inside its own area, at that place plus the positions on the way. None
+/// when no widget on the way has one.
+WIDGETS_API std::optional<Coord> FocusCursor(const Widget& root);
 
 }  // namespace widgets

@@ -18,6 +18,10 @@ std::string Repeat(std::string_view s, std::int64_t n) {
   return out;
 }
 
+// Where a label `len` columns wide starts in a framed row of `w` columns:
+// centred between the two ends, the front taking the odd column.
+std::int64_t FramedTextStart(std::int64_t w, std::int64_t len) { return 1 + (w - 2 - len + 1) / 2; }
+
 }  // namespace
 
 void Button::Init(std::string_view newId, CellStyle newStyle) {
@@ -72,7 +76,7 @@ void Button::drawFramed(std::int64_t row, char32_t left, char32_t fill, std::str
   const std::int64_t last = std::clamp(detail::SatSub(gridW, x), first, w);
   if (first >= last) return;
   const std::int64_t len = unicode::TextWidth(text);
-  const std::int64_t textStart = 1 + (w - 2 - len + 1) / 2;  // relative to x
+  const std::int64_t textStart = FramedTextStart(w, len);  // relative to x
   const std::int64_t textEnd = textStart + len;
   const auto put = [&](std::int64_t from, std::int64_t to, char32_t glyph) {
     from = std::max(from, first);
@@ -84,6 +88,13 @@ void Button::drawFramed(std::int64_t row, char32_t left, char32_t fill, std::str
   if (textStart < last && textEnd > first) helpers::DrawText(x + textStart, row, text, s, screen);
   put(textEnd, w - 1, fill);
   put(w - 1, w, right);
+}
+
+std::optional<Coord> Button::CursorPos() const {
+  const std::int64_t len = unicode::TextWidth(label);
+  if (h >= 3) return w > 2 ? Coord{FramedTextStart(w, std::min(len, w - 2)), 1} : Coord{0, 0};
+  if (h == 1 && w >= len + 2) return Coord{FramedTextStart(w, len), 0};
+  return Coord{h == 2 && w == len + 2 ? 1 : 0, 0};
 }
 
 void Button::drawTwoRows(CellStyle s, TermScreen& screen) const {

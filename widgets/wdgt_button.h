@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ class WIDGETS_API Button : public WidgetBase {
   /// Enter runs the action while the button is active; every other key, and
   /// any key while inactive, gives false.
   bool HandleKey(KeyEvent& ev) override;
+  /// The first cell of the label in the shape Draw gives the button's size
+  /// (the box's corner when no label shows).
+  std::optional<Coord> CursorPos() const override;
 
   /// Sets the caption.
   void SetLabel(std::string_view text) { label = std::string(text); }

@@ -21,9 +21,22 @@ bool Checkbox::toggle() {
   return true;
 }
 
+namespace {
+
+// What goes before the caption.
+constexpr std::string_view kMarkOn = "[x] ";
+constexpr std::string_view kMarkOff = "[ ] ";
+
+}  // namespace
+
+std::optional<Coord> Checkbox::CursorPos() const {
+  const auto markWidth = static_cast<std::int64_t>(kMarkOff.size());
+  return Coord{w > markWidth && !label.empty() ? markWidth : 0, 0};
+}
+
 void Checkbox::Draw(TermScreen& screen) {
   if (!visible || h <= 0) return;
-  const std::string text = (checked ? "[x] " : "[ ] ") + label;
+  const std::string text = std::string(checked ? kMarkOn : kMarkOff) + label;
   helpers::DrawText(x, y, helpers::CutToWidth(text, w), style.Bold(active), screen);
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ class WIDGETS_API Checkbox : public WidgetBase {
   void Draw(TermScreen& screen) override;
   /// Space and Enter toggle the box while it is active; other keys give false.
   bool HandleKey(KeyEvent& ev) override;
+  /// The first cell of the caption, or of the mark when no caption shows.
+  std::optional<Coord> CursorPos() const override;
 
   /// Sets the caption.
   void SetLabel(std::string_view text) { label = std::string(text); }

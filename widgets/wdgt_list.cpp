@@ -109,6 +109,17 @@ CellStyle List::itemStyle(std::int64_t index, CellStyle listStyle) const {
   return (own != itemsStyle.end() ? own->second : listStyle).Reverse(index == cursor);
 }
 
+// A scrolled list shows its rows inside the box from topItem on; the other
+// kind puts item i at (1, 1 + i) whether boxed or not.
+std::optional<Coord> List::CursorPos() const {
+  if (cursor < 0 || cursor >= count()) return std::nullopt;
+  if (!scroll) return Coord{1, detail::SatAdd(1, cursor)};
+  const std::int64_t inset = border.empty() ? 0 : 1;
+  const std::int64_t row = cursor - topItem;
+  if (row < 0 || row >= detail::SatSub(h, 2 * inset)) return std::nullopt;
+  return Coord{inset, inset + row};
+}
+
 void List::Draw(TermScreen& screen) {
   if (!visible) return;
   if (scroll) {

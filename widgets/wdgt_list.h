@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   /// while it scrolls, while active and focusable; every other key gives
   /// false, and so does a key that moves nothing.
   bool HandleKey(KeyEvent& ev) override;
+  /// The first cell of the cursor's item, where Draw puts it; none when
+  /// the list is empty or the item is out of view.
+  std::optional<Coord> CursorPos() const override;
 
   /// Appends an item; the cursor does not move.
   void Add(std::string_view text) { list.emplace_back(text); }

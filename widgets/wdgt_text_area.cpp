@@ -132,6 +132,7 @@ struct TextArea::State {
   std::int64_t drawnWidth = -1;
   std::int64_t sideways = 0;
   std::optional<std::int64_t> goalColumn;
+  std::optional<Coord> cursorCell;  // where the last Draw showed the cursor
 
   RowMap Rows(std::int64_t width, bool wrapped) const { return RowMap(text, width, wrapped); }
   void ScrollToCursor(std::int64_t width, std::int64_t height, bool wrapped);
@@ -296,13 +297,17 @@ bool TextArea::submit() {
 
 // ---- drawing ----
 
+std::optional<Coord> TextArea::CursorPos() const { return state->cursorCell; }
+
 void TextArea::Draw(TermScreen& screen) {
+  state->cursorCell.reset();
   if (!visible || w <= 0 || h <= 0) return;
   const std::int64_t right = detail::SatAdd(x, w - 1), bottom = detail::SatAdd(y, h - 1);
   helpers::Fill(x, y, right, bottom, U' ', style, screen);
   if (Length() == 0) {
     state->top = {};
     state->sideways = 0;
+    if (active) state->cursorCell = Coord{0, 0};
     detail::DrawPlaceholder(x, y, w, placeholder, style, active, screen);
     return;
   }
@@ -325,6 +330,7 @@ void TextArea::Draw(TermScreen& screen) {
       const std::string_view c = atEnd ? std::string_view(" ") : t.At(p);
       const std::int64_t cw = atEnd ? 1 : unicode::ClusterWidth(c);
       const bool cursorHere = active && p.index == Cursor() && r.Holds(p.index);
+      if (cursorHere && col >= 0 && col < w) s.cursorCell = Coord{col, i};
       if (col >= 0 && col + cw <= w && (!atEnd || cursorHere)) {
         helpers::DrawText(detail::SatAdd(x, col), row, c, cursorHere ? style.Reverse(true) : style,
                           screen);

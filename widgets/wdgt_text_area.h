@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,9 @@ class WIDGETS_API TextArea : public WidgetBase {
   bool HandleKey(KeyEvent& ev) override;
   /// Inserts the pasted text whole at the cursor while active.
   bool HandlePaste(PasteEvent& ev) override;
+  /// The cursor's cell, where the last Draw showed it (while active); none
+  /// while it is out of view.
+  std::optional<Coord> CursorPos() const override;
 
   /// Replaces the text, with the cursor at its end; no callback is called.
   void SetValue(std::string_view text);

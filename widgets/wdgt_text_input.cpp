@@ -166,6 +166,19 @@ void TextInput::scrollToCursor() {
   }
 }
 
+// The columns from the scroll offset to the cursor, counted no further than
+// the field is wide.
+std::optional<Coord> TextInput::CursorPos() const {
+  const detail::TextBuffer& text = state->text;
+  const std::int64_t cursor = Cursor();
+  std::int64_t used = 0;
+  for (TextPos p = state->scroll; p.index < cursor && used < w; p = text.Next(p)) {
+    used += state->widthAt(p);
+  }
+  if (used >= w) return std::nullopt;
+  return Coord{used, 0};
+}
+
 void TextInput::Draw(TermScreen& screen) {
   if (!visible || w <= 0 || h <= 0) return;
   helpers::Fill(x, y, detail::SatAdd(x, w - 1), y, U' ', style, screen);

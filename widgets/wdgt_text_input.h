@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,9 @@ class WIDGETS_API TextInput : public WidgetBase {
   /// Inserts the pasted text whole at the cursor while active, line breaks
   /// as spaces and other control characters left out: one on-change.
   bool HandlePaste(PasteEvent& ev) override;
+  /// The cursor's cell on the first row, as the last Draw scrolled the text;
+  /// none while it is out of view.
+  std::optional<Coord> CursorPos() const override;
 
   /// Replaces the text, with the cursor at its end; no callback is called.
   void SetValue(std::string_view text);

@@ -37,10 +37,10 @@ class ProbeCases:
 
     TERM = None
 
-    def start(self, **kw):
+    def start(self, argv=None, **kw):
         kw.setdefault("term", self.TERM)
         kw.setdefault("banner", BANNER)
-        s = TmuxSession([PROBE], **kw)
+        s = TmuxSession(argv or [PROBE], **kw)
         self.addCleanup(s.close)
         s.start()
         s.wait_for(r"^size: \d+x\d+")
@@ -76,6 +76,13 @@ class ProbeCases:
         for sgr, word in (("1", "bold"), ("2", "dim"), ("7", "reverse"), ("3", "italic")):
             self.assertRegex(styled, r"\x1b\[(?:[0-9;]*;)?%sm%s" % (sgr, word))
         self.assertRegex(styled, r"styles: \x1b")  # the label itself is plain
+
+    def test_the_cursor_shows_where_asked_and_hides_for_none(self):
+        s = self.start(argv=[PROBE, "--cursor"])
+        wait_until(lambda: s.display("#{cursor_flag}") == "1")
+        self.assertEqual(s.display("#{cursor_x},#{cursor_y}"), "2,4")
+        s.send_keys("h")
+        self.assertTrue(wait_until(lambda: s.display("#{cursor_flag}") == "0"), "cursor still shown")
 
     def test_keys_arrive_with_their_names(self):
         s = self.start()

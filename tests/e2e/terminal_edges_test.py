@@ -1,7 +1,8 @@
 """End-to-end tests of the terminal surface at its edges, on a bare
 pseudo-terminal (pty_harness): terminal sizes far beyond what a grid holds,
-at start and on a resize, and a fatal signal on a thread other than the one
-that began the surface.
+at start and on a resize; a fatal signal on a thread other than the one
+that began the surface; the mouse modes, off again after End, before a
+stop and after SIGTERM, and on again after the resume.
 
 PROBE is the surface probe, THREAD_FAULT_PROBE the probe whose worker thread
 overflows its stack or crashes.
@@ -11,6 +12,7 @@ import os
 import signal
 import sys
 import termios
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -20,6 +22,9 @@ PROBE = os.environ.get("PROBE", "")
 THREAD_FAULT_PROBE = os.environ.get("THREAD_FAULT_PROBE", "")
 # What xterm-256color's restore sends: bracketed paste off, cursor shown, main screen.
 GIVE_BACK = (b"\x1b[?2004l", b"\x1b[?25h", b"\x1b[?1049l")
+MOUSE_ON = (b"\x1b[?1000h", b"\x1b[?1002h", b"\x1b[?1003h", b"\x1b[?1006h")
+MOUSE_OFF = (b"\x1b[?1000l", b"\x1b[?1002l", b"\x1b[?1003l", b"\x1b[?1006l")
+JOB_SHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_shell.py")
 
 
 def peak_rss_kib(pid):
@@ -116,6 +121,74 @@ class FaultOnAWorkerThread(unittest.TestCase):
                     self.assertIn(seq, out)
                 self.assertEqual(p.modes(), before, "terminal modes not given back")
                 p.close()
+
+
+def child_of(pid):
+    """The one child of process `pid`, once it has one."""
+    for _ in range(100):
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            kids = f.read().split()
+        if kids:
+            return int(kids[0])
+        time.sleep(0.05)
+    raise AssertionError("process %d started no child" % pid)
+
+
+@unittest.skipUnless(PROBE, "needs PROBE")
+class MouseModes(unittest.TestCase):
+    def start(self, argv):
+        p = PtyProgram(argv)
+        self.addCleanup(p.close)
+        out = p.read_until(b"size: 80x24")
+        out += p.read(0.3)
+        for seq in MOUSE_ON:
+            self.assertIn(seq, out)
+        return p
+
+    def assert_off_after(self, out, what):
+        for seq in MOUSE_OFF:
+            self.assertIn(seq, out, "mouse mode left on after " + what)
+        for seq in MOUSE_ON:
+            self.assertNotIn(seq, out[out.rfind(MOUSE_OFF[0]):], what)
+
+    def test_end_turns_the_mouse_modes_off(self):
+        p = self.start([PROBE, "--mouse"])
+        p.write(b"\x03")
+        out = p.read(2.0)
+        self.assertEqual(os.waitstatus_to_exitcode(p.wait()), 0)
+        self.assert_off_after(out, "End")
+
+    def test_sigterm_turns_the_mouse_modes_off(self):
+        p = self.start([PROBE, "--mouse"])
+        os.kill(p.pid, signal.SIGTERM)
+        out = p.read(2.0)
+        status = p.wait()
+        self.assertTrue(os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM)
+        self.assert_off_after(out, "SIGTERM")
+
+    def test_a_stop_turns_them_off_and_the_resume_on_again(self):
+        # Under a job-control shell: a stop in the pty's own (orphaned)
+        # process group would be discarded.
+        p = self.start(["/usr/bin/env", "python3", JOB_SHELL, PROBE, "--mouse"])
+        probe = child_of(p.pid)
+        os.kill(probe, signal.SIGTSTP)
+        self.assert_off_after(p.read(2.0), "a stop")
+        os.kill(p.pid, signal.SIGUSR1)  # the shell's fg
+        out = p.read(2.0)
+        for seq in MOUSE_ON:
+            self.assertIn(seq, out, "mouse mode not taken again on resume")
+        p.write(b"\x03")
+        self.assert_off_after(p.read(2.0), "End after the resume")
+        self.assertEqual(os.waitstatus_to_exitcode(p.wait()), 0)
+
+    def test_without_asking_no_mouse_mode_is_sent(self):
+        p = PtyProgram([PROBE])
+        self.addCleanup(p.close)
+        out = p.read_until(b"size: 80x24") + p.read(0.3)
+        p.write(b"\x03")
+        out += p.read(2.0)
+        for seq in MOUSE_ON + MOUSE_OFF:
+            self.assertNotIn(seq, out)
 
 
 if __name__ == "__main__":

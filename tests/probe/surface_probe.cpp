@@ -10,6 +10,8 @@
 //   8  "events: N keys, M other"
 //   9  "last: key=K mod=M ch=C" for the latest key
 //   10.. "key: <DisplayName>" for each key, most recent last
+// Options: --mouse turns the mouse reports on (all motion); --cursor shows
+// the terminal's cursor on the "b" of "box" until the key 'h' hides it.
 // Ctrl-C (key 3, any modifiers) ends it with status 0. When the surface cannot
 // start, the error goes to standard output as one line and the status is 1.
 
@@ -18,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "begun_surface.h"
@@ -80,10 +83,17 @@ void Draw(TermScreen& screen, const ProbeState& st) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  bool mouse = false, cursor = false;
+  for (int i = 1; i < argc; ++i) {
+    mouse = mouse || std::string_view(argv[i]) == "--mouse";
+    cursor = cursor || std::string_view(argv[i]) == "--cursor";
+  }
   const std::unique_ptr<TermScreen> surface = probe::BegunSurface();
   if (!surface) return 1;
   TermScreen& screen = *surface;
+  if (mouse) screen.SetMouse(true, widgets::MouseMotion::All);
+  if (cursor) screen.SetCursor(std::pair<std::int64_t, std::int64_t>{2, 4});
 
   ProbeState st;
   Draw(screen, st);
@@ -92,6 +102,7 @@ int main() {
     const widgets::Event ev = screen.NextEvent();
     if (const auto* key = std::get_if<widgets::KeyEvent>(&ev)) {
       if (key->key == widgets::KeyCtrlC) break;
+      if (cursor && key->ch == U'h') screen.SetCursor(std::nullopt);
       ++st.keyCount;
       st.keys.push_back(key->DisplayName());
       if (st.keys.size() > 500) st.keys.pop_front();

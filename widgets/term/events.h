@@ -80,6 +80,12 @@ enum class MouseAction : std::uint8_t {
   Move,     ///< Motion with no button held.
 };
 
+/// Which pointer motion a surface with the mouse on reports.
+enum class MouseMotion : std::uint8_t {
+  Buttons,  ///< Presses, releases, the wheel, and motion while a button is held.
+  All,      ///< Also motion with no button held (terminals send a lot of it).
+};
+
 /// One mouse report. `x` and `y` are cells from 0: from the grid's top-left
 /// corner as the surface gives it, from the widget's own corner in
 /// Widget::HandleMouse.

@@ -91,6 +91,12 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   std::int64_t ResyncCount() const { return resyncs_; }
   /// Sets where the cursor is shown (none hides it).
   void SetCursor(std::optional<std::pair<std::int64_t, std::int64_t>> at) override { cursor_ = at; }
+  /// Keeps what SetMouse asked for.
+  void SetMouse(bool on, MouseMotion motion = MouseMotion::Buttons) override {
+    mouse_ = on ? std::optional(motion) : std::nullopt;
+  }
+  /// The mouse reports asked for, as SetMouse last said; none while off.
+  std::optional<MouseMotion> Mouse() const { return mouse_; }
   /// Where the cursor is shown, as SetCursor last said; none while hidden.
   std::optional<std::pair<std::int64_t, std::int64_t>> Cursor() const { return cursor_; }
   /// Whether End was called.
@@ -124,6 +130,7 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   std::int64_t presents_ = 0;
   std::int64_t resyncs_ = 0;
   std::optional<std::pair<std::int64_t, std::int64_t>> cursor_;
+  std::optional<MouseMotion> mouse_;
   bool showsUnicode_ = true;
   std::atomic<bool> ended_ = false;
 };

@@ -47,6 +47,7 @@ struct NcursesScreen::Impl {
   Grid grid{0, 0};
   CellStyle defaultStyle{};
   detail::CursorPlace cursor;
+  std::optional<MouseMotion> mouse;  // none: off
   bool begun = false;
   bool ended = false;
   NcursesScreen* owner = nullptr;
@@ -70,6 +71,7 @@ std::optional<ScreenError> NcursesScreen::Impl::begin() {
     return error;
   }
   takeSize();
+  if (mouse) session.SetMouse(true, *mouse == MouseMotion::All);
   begun = true;
   ended = false;
   return std::nullopt;
@@ -153,6 +155,11 @@ void NcursesScreen::Resync() {
 
 void NcursesScreen::SetCursor(std::optional<std::pair<std::int64_t, std::int64_t>> at) {
   impl_->cursor = at;
+}
+
+void NcursesScreen::SetMouse(bool on, MouseMotion motion) {
+  impl_->mouse = on ? std::optional(motion) : std::nullopt;
+  impl_->session.SetMouse(on, motion == MouseMotion::All);
 }
 
 std::pair<std::int64_t, std::int64_t> NcursesScreen::Dimensions() const {

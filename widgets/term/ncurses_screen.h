@@ -91,6 +91,7 @@ class WIDGETS_API NcursesScreen final : public TermScreen {
   void Present() override;
   void Resync() override;
   void SetCursor(std::optional<std::pair<std::int64_t, std::int64_t>> at) override;
+  void SetMouse(bool on, MouseMotion motion = MouseMotion::Buttons) override;
   std::pair<std::int64_t, std::int64_t> Dimensions() const override;
   /// True in a UTF-8 locale, as chosen at Begin.
   bool ShowsUnicode() const override;

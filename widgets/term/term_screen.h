@@ -140,6 +140,13 @@ class WIDGETS_API TermScreen {
   /// row of the grid); none hides it, which is how a surface begins. Screen
   /// readers and magnifiers follow the cursor. The default ignores it.
   virtual void SetCursor(std::optional<std::pair<std::int64_t, std::int64_t>> /*at*/) {}
+  /// Asks the terminal for mouse reports (MouseEvent) or stops them. Off
+  /// by default, so that the terminal's own text selection works. On, the
+  /// terminal reports presses, releases, the wheel and drags; with
+  /// MouseMotion::All also motion without a button. The surface turns the
+  /// reports off at End, before a stop and on every signal that gives the
+  /// terminal back, and on again on resume. The default ignores it.
+  virtual void SetMouse(bool /*on*/, MouseMotion /*motion*/ = MouseMotion::Buttons) {}
   /// The grid's width and height in cells.
   virtual std::pair<std::int64_t, std::int64_t> Dimensions() const = 0;
   /// Whether characters beyond ASCII show as themselves. Where they do not

@@ -109,7 +109,7 @@ std::optional<ScreenError> TerminalSession::Begin() {
   }
   setInputModes();
   prepareSequences();
-  Write(takeOver_);
+  Write(screenOn_);
   begun_ = true;
   return std::nullopt;
 }
@@ -117,7 +117,7 @@ std::optional<ScreenError> TerminalSession::Begin() {
 void TerminalSession::End() {
   if (!begun_) return;
   SignalBlock block;
-  Write(giveBack_);
+  Write(mouseOff_ + screenOff_);
   begun_ = false;
   teardown();
 }
@@ -126,7 +126,7 @@ void TerminalSession::End() {
 void TerminalSession::Resume() {
   if (!begun_) return;
   ApplyModes();
-  Write(takeOver_);
+  Write(screenOn_ + mouseOn_);
 }
 
 void TerminalSession::ApplyModes() const { tcsetattr(outFd_, TCSADRAIN, &rawModes_); }
@@ -191,13 +191,33 @@ void TerminalSession::setInputModes() {
 // handlers), from the terminal's description.
 void TerminalSession::prepareSequences() {
   const auto [pasteOn, pasteOff] = BracketedPaste(termName_);
-  takeOver_.clear();
-  for (const char* cap : {"smcup", "smkx", "civis"}) takeOver_ += Unpadded(Capability(cap));
-  takeOver_ += pasteOn;
-  giveBack_ = pasteOff;
+  screenOn_.clear();
+  for (const char* cap : {"smcup", "smkx", "civis"}) screenOn_ += Unpadded(Capability(cap));
+  screenOn_ += pasteOn;
+  screenOff_ = pasteOff;
   for (const char* cap : {"sgr0", "op", "rmkx", "cnorm", "rmcup"})
-    giveBack_ += Unpadded(Capability(cap));
-  SetRestoreSequence(giveBack_);
+    screenOff_ += Unpadded(Capability(cap));
+  mouseOn_.clear();
+  mouseOff_.clear();
+  armSequences();
+}
+
+// The signal restore gives back what is on now.
+void TerminalSession::armSequences() { SetRestoreSequence(mouseOff_ + screenOff_); }
+
+// xterm's modes: 1000 presses and releases, 1002 drags, 1003 any motion,
+// 1006 the SGR encoding (no limit on coordinates, releases name the button).
+void TerminalSession::SetMouse(bool on, bool allMotion) {
+  if (!begun_) return;
+  SignalBlock block;
+  Write(mouseOff_);
+  mouseOn_ =
+      on ? std::string("\x1b[?1000h\x1b[?1002h") + (allMotion ? "\x1b[?1003h" : "") + "\x1b[?1006h"
+         : "";
+  mouseOff_ =
+      on ? std::string(allMotion ? "\x1b[?1003l" : "") + "\x1b[?1006l\x1b[?1002l\x1b[?1000l" : "";
+  armSequences();
+  Write(mouseOn_);
 }
 
 std::pair<std::int64_t, std::int64_t> TerminalSession::Size() const {

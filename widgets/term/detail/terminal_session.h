@@ -42,6 +42,10 @@ class TerminalSession {
   // Sets the session's input modes again (after a library that set its own).
   void ApplyModes() const;
   bool Begun() const { return begun_; }
+  // Turns the terminal's mouse reports on (SGR encoding, buttons and drags;
+  // `allMotion` also motion without a button) or off. Kept across a stop:
+  // given back with the rest, taken again on resume.
+  void SetMouse(bool on, bool allMotion);
 
   // The terminal's size, cut to what a surface holds (terminal_size.h).
   std::pair<std::int64_t, std::int64_t> Size() const;
@@ -78,9 +82,10 @@ class TerminalSession {
   int inFd_ = -1;  // a second, non-blocking descriptor for reading
   int wakeRead_ = -1, wakeWrite_ = -1;
   bool utf8_ = true;
-  bool ascii_ = false;    // neither: another character set
-  std::string takeOver_;  // what puts the terminal in our modes
-  std::string giveBack_;  // what gives them back (also the signal restore's)
+  bool ascii_ = false;                // neither: another character set
+  std::string screenOn_, screenOff_;  // the screen's modes, from the description
+  std::string mouseOn_, mouseOff_;    // the mouse's, while it is on
+  void armSequences();
 };
 
 }  // namespace widgets::detail
