@@ -193,5 +193,6 @@ int main() {
     return 1;
   }
   Gallery gallery(*app);
+  app->SetCursorFollowsFocus(true);  // for screen readers and magnifiers
   return app->Run(gallery.Root());
 }

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "widgets/testing.h"
 #include "widgets/testing_gtest.h"
@@ -33,10 +36,11 @@ TEST_F(GalleryGolden, StartsWithTheListFocused) {
   EXPECT_THAT(pilot, MatchesGolden(Golden("start")));
 }
 
-TEST_F(GalleryGolden, KeysMoveTheListAndTypeAName) {
+TEST_F(GalleryGolden, KeysAndAPasteFillTheFieldThatOpensTheDialog) {
   for (int i = 0; i < 3; ++i) pilot.Press("Down");
   pilot.Press("Tab");
   pilot.Type("Ada");
+  pilot.Paste(" Lovelace");  // whole, as one event
   EXPECT_THAT(pilot, MatchesGolden(Golden("typed")));
   pilot.Press("Enter");
   EXPECT_THAT(pilot, MatchesGolden(Golden("hello")));
@@ -65,6 +69,23 @@ TEST_F(GalleryGolden, ATimerOpensTheDialogWhenItFallsDue) {
   EXPECT_THAT(pilot, MatchesGolden(Golden("start")));
   pilot.Advance(std::chrono::milliseconds(1));
   EXPECT_THAT(pilot, MatchesGolden(Golden("later")));
+}
+
+TEST_F(GalleryGolden, TheCursorFollowsTheFocus) {
+  using Place = std::optional<std::pair<std::int64_t, std::int64_t>>;
+  pilot.Application().SetCursorFollowsFocus(true);
+  pilot.Settle();
+  EXPECT_EQ(pilot.Surface().Cursor(), Place({1, 3}));  // the list's cursor row
+  pilot.Press("Down");
+  EXPECT_EQ(pilot.Surface().Cursor(), Place({1, 4}));
+  pilot.Press("Tab");
+  pilot.Type("Ada");
+  EXPECT_EQ(pilot.Surface().Cursor(), Place({3, 20}));  // the field's text cursor
+  pilot.Press("Tab");
+  EXPECT_EQ(pilot.Surface().Cursor(), Place({4, 21}));  // the check box's label
+  pilot.Press("Shift+Tab");
+  pilot.Press("Enter");
+  EXPECT_EQ(pilot.Surface().Cursor(), Place({34, 12}));  // the dialog's first button
 }
 
 }  // namespace

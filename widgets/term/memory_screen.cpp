@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "widgets/term/detail/event_queue.h"
 #include "widgets/term/utf8_codec.h"
 
 namespace widgets {
@@ -36,20 +37,21 @@ std::string StyleMarker(CellStyle s) {
 
 }  // namespace
 
-MemoryScreen::MemoryScreen(std::int64_t width, std::int64_t height) : grid_(width, height) {
+MemoryScreen::MemoryScreen(std::int64_t width, std::int64_t height)
+    : grid_(width, height), queue_(std::make_unique<detail::EventQueue>()) {
   SetCellGrid(&grid_);
 }
 
 std::optional<ScreenError> MemoryScreen::Begin() {
   ended_ = false;
-  queue_.SetOpen(true);
+  queue_->SetOpen(true);
   SetCellGrid(watched_ ? nullptr : &grid_);
   return std::nullopt;
 }
 
 void MemoryScreen::End() {
   ended_ = true;
-  queue_.SetOpen(false);  // a waiting NextEventUntil gives up at once
+  queue_->SetOpen(false);  // a waiting NextEventUntil gives up at once
   SetCellGrid(nullptr);
 }
 
@@ -85,18 +87,20 @@ std::pair<std::int64_t, std::int64_t> MemoryScreen::Dimensions() const {
   return {grid_.Width(), grid_.Height()};
 }
 
-Event MemoryScreen::NextEvent() { return queue_.Pop().value_or(std::monostate{}); }
+MemoryScreen::~MemoryScreen() = default;
+
+Event MemoryScreen::NextEvent() { return queue_->Pop().value_or(std::monostate{}); }
 
 Event MemoryScreen::NextEventUntil(TimePoint deadline) {
-  queue_.WaitUntil(deadline);
+  queue_->WaitUntil(deadline);
   return NextEvent();
 }
 
-void MemoryScreen::PostEvent(Event ev) { queue_.Post(std::move(ev)); }
+void MemoryScreen::PostEvent(Event ev) { queue_->Post(std::move(ev)); }
 
-bool MemoryScreen::EventPending() { return queue_.Ready(); }
+bool MemoryScreen::EventPending() { return queue_->Ready(); }
 
-std::size_t MemoryScreen::PendingEvents() const { return queue_.Size(); }
+std::size_t MemoryScreen::PendingEvents() const { return queue_->Size(); }
 
 Cell MemoryScreen::At(std::int64_t x, std::int64_t y) const {
   if (!grid_.Inside(x, y)) return Cell{U' ', defaultStyle_};

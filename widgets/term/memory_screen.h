@@ -2,18 +2,22 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "widgets/export.h"
-#include "widgets/term/detail/event_queue.h"
 #include "widgets/term/term_screen.h"
 
 /// @file
 /// MemoryScreen: a surface in memory, for tests and headless use.
 
 namespace widgets {
+
+namespace detail {
+class EventQueue;
+}  // namespace detail
 
 /// A run of neighbouring cells in a row that Present handed on.
 struct WIDGETS_API PresentedRun {
@@ -39,6 +43,7 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   /// negative size counts as 0. Throws std::length_error, saying so, for a
   /// size the grid cannot hold (Grid::kMaxSide, Grid::kMaxCells).
   MemoryScreen(std::int64_t width, std::int64_t height);
+  ~MemoryScreen() override;
 
   std::optional<ScreenError> Begin() override;
   void End() override;
@@ -125,8 +130,8 @@ class WIDGETS_API MemoryScreen : public TermScreen {
   Grid grid_;
   CellStyle defaultStyle_{};
   std::vector<PresentedRun> presented_;
-  bool watched_ = false;  // WriteCell goes through writeCell
-  detail::EventQueue queue_;
+  bool watched_ = false;                       // WriteCell goes through writeCell
+  std::unique_ptr<detail::EventQueue> queue_;  // behind a pointer: detail/ is not installed
   std::int64_t presents_ = 0;
   std::int64_t resyncs_ = 0;
   std::optional<std::pair<std::int64_t, std::int64_t>> cursor_;
