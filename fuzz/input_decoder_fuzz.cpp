@@ -7,13 +7,14 @@
 //    events than bytes);
 //  - every key is well formed (a known code, a valid character, a name),
 //    every mouse report too (a position from 0, a known button, action and
-//    modifiers);
+//    modifiers), every paste's text UTF-8, not empty, within one piece;
 //  - splitting the input differently between reads (here: byte by byte)
 //    gives the same keys: a read boundary never changes what was typed;
 //  - nothing is lost or reordered: the control characters, DEL and the
 //    non-ASCII characters (U+FFFD for each maximal ill-formed part) of the
-//    input come out, in order, whatever malformed sequences stand between
-//    them (checked when no table entry contains such bytes itself);
+//    input come out, in order, as keys or in a paste's text, whatever
+//    malformed sequences stand between them (checked when no table entry
+//    contains such bytes itself);
 //  - with a clock (mode bit 4), the escape delay (or, for a cut terminal
 //    string or mouse report, the hold limit) runs from the first wait, whatever
 //    time was spent busy before it, and held-back input is judged complete
@@ -173,7 +174,13 @@ struct Mouse {
   bool operator==(const Mouse&) const = default;
 };
 
-using Got = std::variant<K, Mouse>;
+// A paste's text.
+struct Paste {
+  std::string text;
+  bool operator==(const Paste&) const = default;
+};
+
+using Got = std::variant<K, Mouse, Paste>;
 
 bool ValidScalar(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
@@ -281,10 +288,14 @@ std::vector<char32_t> FirmKeys(std::string_view s, bool utf8, bool& inPaste) {
   return out;
 }
 
-// The same keys as the decoder gives them.
+// The same keys as the decoder gives them, a paste's from its text.
 std::vector<char32_t> FirmKeysOf(const std::vector<Got>& events) {
   std::vector<char32_t> out;
   for (const Got& g : events) {
+    if (const auto* p = std::get_if<Paste>(&g)) {
+      for (std::size_t i = 0; i < p->text.size();) FirmChar(p->text, i, true, out);
+      continue;
+    }
     const auto* key = std::get_if<K>(&g);
     if (key == nullptr) continue;
     const K& k = *key;
@@ -351,6 +362,11 @@ struct Run {
       } else if (const auto* m = std::get_if<widgets::MouseEvent>(&*ev)) {
         CheckMouse(*m);
         got.emplace_back(Mouse{m->x, m->y, m->button, m->action, m->mod});
+      } else if (const auto* p = std::get_if<widgets::PasteEvent>(&*ev)) {
+        FUZZ_CHECK(!p->text.empty() && p->text.size() <= InputDecoder::kMaxPasteChunk,
+                   "a paste of no text, or of more than one piece holds");
+        FUZZ_CHECK(fuzz::IsWellFormed(p->text), "a paste whose text is not UTF-8");
+        got.emplace_back(Paste{p->text});
       } else {
         FUZZ_CHECK(false, "an event the decoder never gives");
       }

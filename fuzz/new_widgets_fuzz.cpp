@@ -1,7 +1,7 @@
 // The label, text field, check box, dialog, scrolling list and fixed sizes in
 // one tree on the in-memory surface, driven by an arbitrary sequence of keys,
-// size changes and changes of content (raw bytes, invalid UTF-8 included),
-// checking after every step:
+// pastes, size changes and changes of content (raw bytes, invalid UTF-8
+// included), checking after every step:
 //
 //  - nothing is drawn outside the tree's area (every write the tree makes is
 //    checked as it is made: a look at each cell after each step would cost
@@ -14,7 +14,8 @@
 //
 // Input, by the first byte b of each step:
 //   0-159    a key: kKeys[b % kKeys.size()]
-//   160-183  a typed character: three bytes of code point (any value)
+//   160-175  a typed character: three bytes of code point (any value)
+//   176-183  a paste: a length byte (% 64), then that many raw bytes
 //   184-199  the tree's size: width and height, a byte each (0..kMaxSide)
 //   200-211  the field's text: a length byte, then that many raw bytes
 //   212-219  the list's items: a count byte, one raw byte per item, then a
@@ -144,7 +145,10 @@ struct Tree {
 
 void Step(Tree& t, fuzz::Reader& in) {
   const std::uint8_t b = in.Byte();
-  if (b < 184) {
+  if (b >= 176 && b < 184) {
+    PasteEvent paste{Clock::now(), std::string(in.Take(in.Byte() % 64))};
+    t.dialog->HandlePaste(paste);
+  } else if (b < 176) {
     KeyEvent ev;
     if (b < 160) {
       const Key& k = kKeys[b % kKeys.size()];

@@ -9,6 +9,9 @@ Mouse reports: reports that arrive although the demo never asked for them,
 an SGR one cut by a pause and the legacy forms (X10, 1015), never type their
 bytes into the prompt.
 
+Pastes: a bracketed paste is text, never keys: a Ctrl-C and a line break in
+it neither end the demo nor submit the prompt.
+
 DEMO is the demo's path.
 """
 
@@ -60,6 +63,23 @@ class CutInputTest(unittest.TestCase):
         screen = s.capture()
         self.assertNotIn("900", screen)
         self.assertNotIn("!!", screen)
+
+
+@unittest.skipUnless(DEMO and tmux_available(), "needs DEMO and tmux")
+class PasteIsTextTest(unittest.TestCase):
+    def test_keys_inside_a_paste_do_not_act(self):
+        s = TmuxSession([DEMO], width=80, height=24, term="xterm-256color")
+        s.start()
+        self.addCleanup(s.close)
+        s.wait_for(r"LL: Setting Active: btn-cancel")
+        s.send_keys("Tab", "Tab", "Tab")
+        s.wait_for(r"LL: Setting Active: log")
+        # tmux wraps it in the paste markers because the demo asked for them.
+        s.paste_bytes(b"abc\x03def\rghi", bracketed=True)
+        s.wait_for(r"^│> abc.?def ghi +│$")
+        self.assertIsNone(s.exit_status, "a Ctrl-C inside the paste ended the demo")
+        s.send_keys("C-c")
+        self.assertEqual(s.wait_exit(), 0)
 
 
 if __name__ == "__main__":
