@@ -1,5 +1,6 @@
 // form: a settings form on the application loop. A name, a password, a theme
-// (radio group), a size (drop-down), a volume (slider) and notes; OK asks
+// (radio group), a size (drop-down), a volume (slider) and notes (a text
+// area, Enter for a new line); OK asks
 // before it saves, Cancel before it throws the form away. On exit, once the
 // terminal is given back, it prints what it collected to standard output.
 // Tab and Shift-Tab move the focus, Ctrl-C ends it as Cancel would.
@@ -12,6 +13,7 @@
 #include <widgets/wdgt_linear_layout.h>
 #include <widgets/wdgt_radio_group.h>
 #include <widgets/wdgt_slider.h>
+#include <widgets/wdgt_text_area.h>
 #include <widgets/wdgt_text_input.h>
 
 #include <cmath>
@@ -43,6 +45,7 @@ class Form {
     volume_->SetValue(40);
     volume_->SetOnChange([this](double) { showVolume(); });
     showVolume();
+    notes_->SetPlaceholder("Anything else");
     ok_->SetLabel("OK");
     ok_->SetOnPressed([this] { return ask("Save", "Save these settings?", true); });
     cancel_->SetLabel("Cancel");
@@ -73,6 +76,13 @@ class Form {
     line("theme", theme_->Option(theme_->Selected()));
     line("size", size_->Option(size_->Selected()));
     line("volume", volumeText());
+    // The notes one line each, so that every line the form prints is "key: value".
+    std::string_view notes = notes_->Value();
+    for (std::size_t end; (end = notes.find('\n')) != std::string_view::npos;) {
+      line("notes", notes.substr(0, end));
+      notes.remove_prefix(end + 1);
+    }
+    line("notes", notes);
   }
 
  private:
@@ -104,6 +114,7 @@ class Form {
     LinearLayout& volumeRow = row("Volume", *volume_, 1);
     volumeRow.SetFixedSize(volume_.get(), 21);
     volumeRow.Add(volumeValue_.get());
+    row("Notes", *notes_, 4);
     column_->Add(gap_.get());
     buttons_->SetOrientation(LinLayH);
     buttons_->Add(ok_.get());
@@ -146,6 +157,7 @@ class Form {
   std::unique_ptr<Label> filler_ = NewLabel("filler", StyleDefault);
   std::unique_ptr<Slider> volume_ = NewSlider("volume", StyleDefault);
   std::unique_ptr<Label> volumeValue_ = NewLabel("volume-value", StyleDefault);
+  std::unique_ptr<TextArea> notes_ = NewTextArea("notes", StyleDefault);
   std::unique_ptr<Label> gap_ = NewLabel("gap", StyleDefault);
   std::unique_ptr<LinearLayout> buttons_ = NewLinearLayout("buttons", StyleDefault);
   std::unique_ptr<Button> ok_ = NewButton("ok", StyleDefault);

@@ -2,24 +2,34 @@
 // a list that scrolls beside a label that shows its cursor's item, a text
 // field, check boxes and a button that opens a dialog; a table of a hundred
 // thousand rows; a tree whose nodes are made as they open; a scroll view over
-// a column of check boxes. A menu bar above them. Tab and Shift-Tab move the
+// a column of check boxes; the choices: a radio group, a drop-down, a slider
+// that fills a progress bar, a spinner and a status line of its own drawing.
+// A menu bar above them. Tab and Shift-Tab move the
 // focus, Ctrl-PgUp and Ctrl-PgDn (or Left and Right on the tab row) change
 // the page, Esc opens the menu bar (or closes the dialog), Ctrl-C ends it.
 #include <widgets/app.h>
+#include <widgets/helpers/cell_helpers.h>
 #include <widgets/helpers/format.h>
 #include <widgets/wdgt_button.h>
 #include <widgets/wdgt_checkbox.h>
+#include <widgets/wdgt_custom.h>
 #include <widgets/wdgt_dialog.h>
+#include <widgets/wdgt_dropdown.h>
 #include <widgets/wdgt_label.h>
 #include <widgets/wdgt_linear_layout.h>
 #include <widgets/wdgt_list.h>
+#include <widgets/wdgt_progress_bar.h>
+#include <widgets/wdgt_radio_group.h>
 #include <widgets/wdgt_scroll_view.h>
+#include <widgets/wdgt_slider.h>
+#include <widgets/wdgt_spinner.h>
 #include <widgets/wdgt_table.h>
 #include <widgets/wdgt_tabs.h>
 #include <widgets/wdgt_text_input.h>
 #include <widgets/wdgt_top_menu_layout.h>
 #include <widgets/wdgt_tree.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -56,6 +66,16 @@ struct Gallery {
   std::unique_ptr<ScrollView> scroller = NewScrollView("scroller", StyleDefault);
   std::unique_ptr<LinearLayout> options = NewLinearLayout("options", StyleDefault);
   std::vector<std::unique_ptr<Checkbox>> optionBoxes;
+  std::unique_ptr<LinearLayout> choices = NewLinearLayout("choices", StyleDefault);
+  std::unique_ptr<RadioGroup> theme = NewRadioGroup("theme", StyleDefault);
+  std::unique_ptr<Dropdown> size = NewDropdown("size", StyleDefault);
+  std::unique_ptr<Slider> level = NewSlider("level", StyleDefault);
+  std::unique_ptr<ProgressBar> progress = NewProgressBar("progress", StyleDefault);
+  std::unique_ptr<LinearLayout> busyRow = NewLinearLayout("busy", StyleDefault);
+  std::unique_ptr<Checkbox> spinning = NewCheckbox("spinning", StyleDefault);
+  std::unique_ptr<Spinner> spinner = NewSpinner("spinner", StyleDefault);
+  std::unique_ptr<Custom> status = NewCustom("status", StyleDefault);
+  std::vector<std::unique_ptr<LinearLayout>> choiceRows;
   std::unique_ptr<Label> hint = NewLabel("hint", StyleDefault.Dim(true));
 
   explicit Gallery(App& app) {
@@ -84,10 +104,12 @@ struct Gallery {
     buildTable();
     buildTree();
     buildScroller();
+    buildChoices(app);
     tabs->AddTab("Widgets", basics.get());
     tabs->AddTab("Table", table.get());
     tabs->AddTab("Tree", tree.get());
     tabs->AddTab("Scroll", scroller.get());
+    tabs->AddTab("Choices", choices.get());
     tabs->FocusChild(*basics);  // the list has the focus at first, not the tab row
     hint->SetText("Tab: next  Ctrl-PgDn: page  Esc: menu  Ctrl-C: quit");
     column->Add(tabs.get());
@@ -171,6 +193,51 @@ struct Gallery {
     }
     scroller->SetWidget(options.get());
     scroller->SetContentSize(30, kOptions);
+  }
+
+  // The slider fills the progress bar; the check box starts the spinner,
+  // and the App's tick runs only while it spins. The status line is drawn
+  // by a callable from what the others hold.
+  void buildChoices(App& app) {
+    for (const char* label : {"Light", "Dark", "System"}) theme->AddOption(label);
+    theme->SetSelected(0);
+    for (const char* label : {"Small", "Medium", "Large"}) size->AddOption(label);
+    size->SetSelected(1);
+    level->SetRange(0, 100, 5);
+    level->SetOnChange([this](double v) { progress->SetFraction(v / 100); });
+    progress->SetText("Level");
+    spinning->SetLabel("Spin");
+    spinning->SetOnToggle([this, &app](bool on) {
+      on ? spinner->Start() : spinner->Stop();
+      app.SetTick(on ? std::chrono::milliseconds(100) : std::chrono::milliseconds(0));
+    });
+    busyRow->SetOrientation(LinLayH);
+    busyRow->Add(spinning.get());
+    busyRow->SetFixedSize(spinning.get(), 9);
+    busyRow->Add(spinner.get());
+    status->SetDraw([this](TermScreen& screen, Coord at, Coord room) {
+      const std::string text =
+          helpers::Format(" %s, %s, level %d", theme->Option(theme->Selected()),
+                          size->Option(size->Selected()), static_cast<int>(level->Value()));
+      helpers::DrawTextPadded(at.X, at.Y, text, room.X, StyleDefault.Reverse(true), screen);
+    });
+    const std::pair<Widget*, std::int64_t> rows[] = {
+        {theme.get(), 4},           {narrow(*size, 14), 2}, {narrow(*level, 30), 2},
+        {narrow(*progress, 30), 2}, {busyRow.get(), 2},     {status.get(), 1}};
+    for (const auto& [row, height] : rows) {
+      choices->Add(row);
+      choices->SetFixedSize(row, height);
+    }
+  }
+
+  // A row that gives `w` the first `width` columns.
+  Widget* narrow(Widget& w, std::int64_t width) {
+    choiceRows.push_back(NewLinearLayout("row", StyleDefault));
+    LinearLayout& row = *choiceRows.back();
+    row.SetOrientation(LinLayH);
+    row.Add(&w);
+    row.SetFixedSize(&w, width);
+    return &row;
   }
 
   void showSelected(std::int64_t index) {

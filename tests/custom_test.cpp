@@ -35,6 +35,23 @@ TEST(Custom, TheDrawingCallableGetsThePlaceAndTheSize) {
   EXPECT_EQ(calls[0].second, (Coord{5, 2}));
 }
 
+TEST(Custom, DrawingStaysInsideTheAreaAndTheContainersClip) {
+  MemoryScreen screen(8, 3);
+  auto custom = NewCustom("wide", StyleDefault);
+  custom->SetDraw([](TermScreen& s, Coord at, Coord) {
+    helpers::Fill(0, 0, 7, 2, U'#', StyleDefault, s);  // the whole grid
+    helpers::DrawText(at.X, at.Y, "overflowing", StyleDefault, s);
+  });
+  EXPECT_EQ(Draw(*custom, screen, {2, 1}, {4, 1}), (Rows{"        ", "  over  ", "        "}));
+  screen.ClearCells();
+  {
+    ScopedClip container(screen, CellRect{0, 0, 4, 3});
+    custom->Draw(screen);
+  }
+  EXPECT_EQ(screen.Dump(), (Rows{"        ", "  ov    ", "        "}));
+  EXPECT_EQ(screen.CurrentClip(), std::nullopt);  // the container's clip came back, then went
+}
+
 TEST(Custom, KeysGoToTheCallableWhileFocused) {
   auto custom = NewCustom("chart", StyleDefault);
   EXPECT_FALSE(custom->Focusable());

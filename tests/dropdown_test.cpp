@@ -7,6 +7,9 @@
 
 #include "drawn_widget.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/tree.h"
+#include "widgets/wdgt_label.h"
+#include "widgets/wdgt_linear_layout.h"
 
 namespace widgets {
 namespace {
@@ -179,6 +182,23 @@ TEST(Dropdown, OneOptionAndHidingCloses) {
   drop->Open();
   drop->SetVisible(false);
   EXPECT_FALSE(drop->IsOpen());
+}
+
+TEST(Dropdown, TheOpenListIsDrawnOverWhatTheLayoutDrawsAfterIt) {
+  MemoryScreen screen(10, 4);
+  auto column = NewLinearLayout("column", StyleDefault);
+  auto drop = Sizes();
+  auto below = NewLabel("below", StyleDefault);
+  below->SetText("xxxxxxxxxx\nxxxxxxxxxx\nxxxxxxxxxx");
+  column->Add(drop.get());
+  column->SetFixedSize(drop.get(), 1);
+  column->Add(below.get());
+  column->HandleResize(NewSizeEvent(10, 4));
+  column->SetActive(true);
+  KeyEvent enter = Key(KeyEnter);
+  ASSERT_TRUE(column->HandleKey(enter));
+  DrawTree(*column, screen);
+  EXPECT_EQ(screen.Dump(), (Rows{"         ▾", "┌────────┐", "│Small   │", "└────────┘"}));
 }
 
 }  // namespace

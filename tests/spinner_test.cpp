@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "drawn_widget.h"
+#include "widgets/app.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/testing.h"
+#include "widgets/wdgt_label.h"
+#include "widgets/wdgt_linear_layout.h"
 
 namespace widgets {
 namespace {
@@ -113,6 +117,27 @@ TEST(Spinner, TheTickReachesItThroughContainers) {
   outer.HandleTime(At(t0, 0));
   outer.HandleTime(At(t0, 300));
   EXPECT_EQ(spinner->Frame(), 3);
+}
+
+TEST(Spinner, TheAppsTickAnimatesItInsideALayout) {
+  auto column = NewLinearLayout("column", StyleDefault);
+  auto label = NewLabel("label", StyleDefault);
+  label->SetText("Working");
+  auto spinner = NewSpinner("busy", StyleDefault);
+  spinner->SetFrames({"1", "2", "3"});
+  column->Add(label.get());
+  column->Add(spinner.get());
+  column->SetFixedSize(label.get(), 1);
+  Pilot pilot(*column, 8, 2);
+  pilot.Application().SetTick(milliseconds(100));
+  spinner->Start();
+  pilot.Advance(milliseconds(100));  // the first tick: the first frame
+  EXPECT_EQ(pilot.Screen(), (Rows{"Working ", "1       "}));
+  pilot.Advance(milliseconds(200));
+  EXPECT_EQ(pilot.Screen(), (Rows{"Working ", "3       "}));
+  spinner->Stop();
+  pilot.Advance(milliseconds(100));
+  EXPECT_EQ(pilot.Screen(), (Rows{"Working ", "        "}));
 }
 
 }  // namespace

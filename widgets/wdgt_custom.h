@@ -14,8 +14,9 @@ namespace widgets {
 
 /// A widget whose drawing and keys are the user's own callables, for what
 /// would otherwise need a subclass: a clock, a chart, a status line. The
-/// drawing callable gets the widget's place on the grid and its size, and
-/// draws inside them. It is not focusable until SetFocusable(true).
+/// drawing callable gets the widget's place on the grid and its size; what
+/// it draws outside that area is left out. It is not focusable until
+/// SetFocusable(true).
 ///
 /// ~~~
 ///   SetDraw([](TermScreen& s, Coord at, Coord size) {

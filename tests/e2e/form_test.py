@@ -44,6 +44,7 @@ class FormTest(unittest.TestCase):
                                       "          (•) System"])
         self.assertEqual(lines[7], "Size      Medium     ▾")
         self.assertEqual(lines[8], "Volume    " + "─" * 8 + "█" + "─" * 12 + " 40")
+        self.assertEqual(lines[9], "Notes     Anything else")
         self.assertEqual(lines[22], "[  OK  ] [  Cancel  ]")
         s.send_keys("C-c")
         assert_ended_cleanly(self, s, BANNER)
@@ -57,12 +58,28 @@ class FormTest(unittest.TestCase):
         s.wait_for(r"^Password  ••••••")
         s.send_keys("Tab", "Up", "Space")           # theme: Dark
         s.wait_for(r"^          \(•\) Dark$")
-        s.send_keys("Tab", "Enter", "Down", "Down", "Enter")  # size: Huge
+        s.send_keys("Tab", "Enter")                  # the size's list opens below it
+        s.wait_for(r"^          │Huge")
+        # On top of the rows below, which show round it.
+        self.assertEqual(s.lines()[8:14], [
+            "Volume    ┌──────────┐" + "─" * 9 + " 40",
+            "Notes     │Small     │e",
+            "          │Medium    │",
+            "          │Large     │",
+            "          │Huge      │",
+            "          └──────────┘"])
+        s.send_keys("Down", "Down", "Enter")         # Huge
         s.wait_for(r"^Size      Huge")
+        s.wait_gone(r"│Small")
         s.send_keys("Tab", "Right", "Right", "PageUp")  # volume: 40 + 2 + 10 steps of 5
         s.wait_for(r" 100$")
         s.send_keys("Left")
         s.wait_for(r" 95$")
+        s.send_keys("Tab")
+        s.send_text("first")
+        s.send_keys("Enter")
+        s.send_text("second")
+        s.wait_for(r"^          second")
         s.send_keys("Tab", "Enter")                  # OK
         s.wait_for(re.escape("Save these settings?"))
         s.send_keys("Tab", "Enter")                  # Back: the form again
@@ -71,9 +88,9 @@ class FormTest(unittest.TestCase):
         s.wait_for(re.escape("[ Yes ] [ Back ]"))
         s.send_keys("Enter")                         # Yes
         assert_ended_cleanly(self, s, BANNER)
-        self.assertEqual(self.printed(s)[:6], [
+        self.assertEqual(self.printed(s)[:8], [
             "result: saved", "name: Ada", "password: s3cret", "theme: Dark", "size: Huge",
-            "volume: 95"])
+            "volume: 95", "notes: first", "notes: second"])
 
     def test_ascii_forms_of_the_marks_in_an_ascii_locale(self):
         s = self.start(env={"LANG": "C", "LC_ALL": "C"})
@@ -92,7 +109,7 @@ class FormTest(unittest.TestCase):
 
     def test_cancel_asks_first(self):
         s = self.start()
-        s.send_keys(*["Tab"] * 6)  # from the name to Cancel
+        s.send_keys(*["Tab"] * 7)  # from the name to Cancel
         s.send_keys("Enter")
         s.wait_for(re.escape("Throw the form away?"))
         s.send_keys("Enter")  # Yes

@@ -18,7 +18,7 @@ from tmux_harness import TmuxSession, assert_ended_cleanly, tmux_available, wait
 GALLERY = os.environ.get("GALLERY")
 BANNER = "main screen before the gallery"
 HINT = "Tab: next  Ctrl-PgDn: page  Esc: menu  Ctrl-C: quit"
-TABS = " Widgets │ Table │ Tree │ Scroll"
+TABS = " Widgets │ Table │ Tree │ Scroll │ Choices"
 
 
 def list_row(text, width=40):
@@ -239,6 +239,41 @@ class GalleryTest(unittest.TestCase):
         self.assertEqual(lines[2], "[ ] Option 5".ljust(79) + "│")
         s.send_keys("Space")
         s.wait_for(r"^\[x\] Option 25")
+        s.send_keys("C-c")
+        self.assertEndedCleanly(s)
+
+    def test_the_choices_page(self):
+        s = self.start()
+        s.send_keys("C-PgDn", "C-PgDn", "C-PgDn", "C-PgDn")  # the last page
+        s.wait_for(r"^\(•\) Light$")
+        lines = s.lines()
+        self.assertEqual(lines[2:5], ["(•) Light", "( ) Dark", "( ) System"])
+        self.assertEqual(lines[6], "Medium       ▾")
+        self.assertEqual(lines[8], "█" + "─" * 29)
+        self.assertEqual(lines[10], "Level" + " " * 23 + "0%")
+        self.assertEqual(lines[12], "[ ] Spin")
+        self.assertEqual(lines[14], " Light, Medium, level 0")
+        self.assertTrue(has_style(self.styled(s, 14), 7, " Light, Medium"), "status not reversed")
+        s.send_keys("Down", "Space")  # the radio group has the focus first
+        s.wait_for(r"^ Dark, Medium")
+        # The drop-down's list opens over the rows below it.
+        s.send_keys("Tab", "Enter")
+        s.wait_for(r"^│Large")
+        self.assertEqual(s.lines()[7], "┌────────────┐")
+        s.send_keys("Down", "Enter")
+        s.wait_for(r"^ Dark, Large, level 0")
+        # Three steps of the slider fill the bar to 15%: of its 19 cells, 22 eighths.
+        s.send_keys("Tab", "Right", "Right", "Right")
+        s.wait_for(r"15%$")
+        self.assertEqual(s.lines()[8], "────█" + "─" * 25)
+        self.assertEqual(s.lines()[10], "Level ██▊" + " " * 18 + "15%")
+        # The spinner turns while the box is checked, and stops with it.
+        s.send_keys("Tab", "Space")
+        frames = set()
+        self.assertTrue(wait_until(lambda: frames.add(s.lines()[12]) or len(frames) >= 3),
+                        "the spinner did not turn: %r" % frames)
+        s.send_keys("Space")
+        s.wait_for(r"^\[ \] Spin$")
         s.send_keys("C-c")
         self.assertEndedCleanly(s)
 
