@@ -355,6 +355,8 @@ def frame_figures(t, bdir, log):
 SCALING = [
     ("BM_ListFrame", "items", "List frame, 80x24", "flat"),
     ("BM_LayoutBuild", "children", "Layout build (N buttons, N Add calls)", "linear"),
+    ("BM_LayoutChildrenDestroyed", "children",
+     "Layout build, then its N children destroyed in order", "linear"),
     ("BM_LayoutResize", "children", "Layout resize, 200x60", "linear"),
     ("BM_LayoutTab", "children", "Layout Tab", None),
     ("BM_LayoutFrame", "children", "Layout frame, 200x60", "flat"),

@@ -108,8 +108,9 @@ void TerminalInput::readInput(bool hungUp) {
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN) && !hungUp) return;
-  // EOF, a read error, or a hang-up with nothing left to read.
-  decoder_.Timeout();
+  // EOF, a read error, or a hang-up with nothing left to read: a paste cut
+  // short is delivered.
+  decoder_.Finish();
   takeKeys();
   dead_ = Dead::Lost;
 }
