@@ -16,6 +16,13 @@
 // log lines repeat the ones they replace, so a cell diff is cheaper than a scroll and four new
 // lines.
 //
+//
+// Beside the floor, the library's output writer (xterm-256color) on the same
+// key presses, and two more workloads: a console that gains one line per
+// frame (the tail example's tree), with the bytes of the row the line lands
+// in, and a full repaint of a screen of text in three colours, with the
+// cells' own UTF-8 bytes and one line break a row.
+//
 //   bytes_floor [COLSxROWS ...]     one JSON object per size
 #include <algorithm>
 #include <cctype>
@@ -26,11 +33,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/writer_surface.h"
 #include "example/ui.h"
 #include "example/ui_screen.h"
 #include "widgets/term/keys.h"
 #include "widgets/term/memory_screen.h"
 #include "widgets/term/unicode.h"
+#include "widgets/tree.h"
+#include "widgets/wdgt_cli.h"
+#include "widgets/wdgt_label.h"
+#include "widgets/wdgt_linear_layout.h"
 
 namespace {
 
@@ -291,6 +303,90 @@ T Median(std::vector<T> v) {
   return v[v.size() / 2];
 }
 
+// The demo's bytes per key through the output writer, on the presses
+// Measure makes.
+std::vector<std::size_t> WriterBytes(std::int64_t w, std::int64_t h) {
+  auto screen = std::make_unique<bench::WriterScreen>(w, h);
+  bench::WriterScreen& surface = *screen;
+  auto ui = demo::Ui::NewUiWith(std::move(screen));
+  ui->Start();
+  std::vector<std::size_t> bytes;
+  for (int i = 0; i < 130; ++i) {
+    ui->Step(
+        widgets::NewKeyEvent(i % 2 == 0 ? widgets::KeyDown : widgets::KeyUp, 0, widgets::ModNone));
+    surface.ClearCells();
+    ui->Screen().Draw();
+    surface.Present();
+    if (i >= 30) bytes.push_back(surface.LastFrame().size());
+  }
+  return bytes;
+}
+
+std::size_t RowBytes(widgets::Grid& g, std::int64_t y) {
+  std::size_t n = 0;
+  for (std::int64_t x = 0; x < g.Width(); ++x) n += g.At(x, y).text.size();
+  return n;
+}
+
+// The tail example's tree: a clock and a console that gains one line a frame.
+std::pair<std::size_t, std::size_t> TailBytes(std::int64_t w, std::int64_t h) {
+  bench::WriterScreen surface(w, h);
+  auto clock = widgets::NewLabel("clock", widgets::StyleDefault.Bold(true));
+  auto console = widgets::NewCli("log", widgets::StyleDefault);
+  console->SetTitle("tail: a growing file");
+  auto column = widgets::NewLinearLayout("column", widgets::StyleDefault);
+  column->Add(clock.get());
+  column->Add(console.get());
+  column->SetFixedSize(clock.get(), 1);
+  column->Focus(console.get());
+  column->SetActive(true);
+  clock->SetText("20:00:00");
+  column->HandleResize(widgets::NewSizeEvent(w, h));
+  std::vector<std::size_t> bytes, rows;
+  for (int i = 0; i < 3 * h + 100; ++i) {
+    const std::string line = "2026-12-21 20:00:" + std::to_string(10 + i % 50) + " INFO request " +
+                             std::to_string(i) + " served in " + std::to_string(i % 97) + " ms";
+    console->Log("%s", line);
+    surface.ClearCells();
+    widgets::DrawTree(*column, surface);
+    surface.Present();
+    if (i < 3 * h) continue;
+    bytes.push_back(surface.LastFrame().size());
+    // The row the new line landed in: the lowest that holds its text.
+    for (std::int64_t y = h - 1; y >= 0; --y) {
+      std::string row;
+      for (std::int64_t x = 0; x < w; ++x) row += surface.Cells().At(x, y).text;
+      if (row.find(line) != std::string::npos) {
+        rows.push_back(RowBytes(surface.Cells(), y));
+        break;
+      }
+    }
+  }
+  return {Median(bytes), rows.empty() ? 0 : Median(rows)};
+}
+
+// A full repaint of a screen of text in three colours: the writer's bytes,
+// and the cells' own UTF-8 bytes plus a line break a row.
+std::pair<std::size_t, std::size_t> RepaintBytes(std::int64_t w, std::int64_t h) {
+  bench::WriterScreen surface(w, h);
+  const widgets::Color colours[] = {widgets::ColorRed, widgets::ColorGreen, widgets::ColorBlue};
+  const std::string words = "the quick brown fox jumps over the lazy dog; ";
+  surface.ClearCells();
+  for (std::int64_t y = 0; y < h; ++y) {
+    for (std::int64_t x = 0; x < w; ++x) {
+      const char c =
+          words[static_cast<std::size_t>((x + 7 * y) % static_cast<std::int64_t>(words.size()))];
+      surface.WriteCell(x, y, static_cast<char32_t>(c),
+                        widgets::StyleDefault.Foreground(colours[3 * x / w]));
+    }
+  }
+  surface.Present();
+  surface.Resync();
+  std::size_t floor = 0;
+  for (std::int64_t y = 0; y < h; ++y) floor += RowBytes(surface.Cells(), y) + 2;
+  return {surface.LastFrame().size(), floor};
+}
+
 void Measure(std::int64_t w, std::int64_t h) {
   auto screen = std::make_unique<MemoryScreen>(w, h);
   MemoryScreen& surface = *screen;
@@ -324,10 +420,15 @@ void Measure(std::int64_t w, std::int64_t h) {
     example = e.bytes;
     before = std::move(now);
   }
+  const auto [tailBytes, tailRow] = TailBytes(w, h);
+  const auto [repaint, repaintFloor] = RepaintBytes(w, h);
   std::cout << "{\"size\": \"" << w << "x" << h << "\", \"presses\": " << bytes.size()
             << ", \"median_floor_bytes\": " << Median(bytes)
-            << ", \"median_changed_cells\": " << Median(cells) << ", \"last_key\": \""
-            << Escaped(example) << "\"}\n";
+            << ", \"median_changed_cells\": " << Median(cells)
+            << ", \"median_writer_bytes\": " << Median(WriterBytes(w, h))
+            << ", \"tail_bytes_per_line\": " << tailBytes << ", \"tail_row_bytes\": " << tailRow
+            << ", \"repaint_bytes\": " << repaint << ", \"repaint_floor_bytes\": " << repaintFloor
+            << ", \"last_key\": \"" << Escaped(example) << "\"}\n";
 }
 
 }  // namespace

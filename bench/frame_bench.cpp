@@ -5,12 +5,19 @@
 // terminal benchmarks, so that its log rows are full.
 //
 // BM_FrameSurface is the floor: clear and present with nothing drawn.
+//
+// BM_KeyWriter is a whole key press as the terminal surface handles it: the
+// key (Down and Up in turns), the frame drawn, and its bytes made by the
+// output writer (xterm-256color), which the surface then writes; beside it
+// the instructions per key of the idiomatic ncurses program
+// (docs/performance.md).
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <memory>
 
 #include "bench/instructions.h"
+#include "bench/writer_surface.h"
 #include "example/ui.h"
 #include "example/ui_screen.h"
 #include "widgets/coord.h"
@@ -25,8 +32,9 @@ using widgets::TermScreen;
 struct Demo {
   std::unique_ptr<demo::Ui> ui;
 
-  Demo(std::int64_t w, std::int64_t h) {
-    ui = demo::Ui::NewUiWith(std::make_unique<widgets::MemoryScreen>(w, h));
+  Demo(std::int64_t w, std::int64_t h, std::unique_ptr<TermScreen> surface = nullptr) {
+    if (!surface) surface = std::make_unique<widgets::MemoryScreen>(w, h);
+    ui = demo::Ui::NewUiWith(std::move(surface));
     ui->Start();
     for (int i = 0; i < 30; ++i) {
       ui->Step(widgets::NewKeyEvent(i % 2 == 0 ? widgets::KeyDown : widgets::KeyUp, 0,
@@ -91,6 +99,28 @@ void BM_FrameConsole(benchmark::State& state) {
   RunFrames(state, [](Demo& d) { d.MainOrigin().DrawOffset(d.Screen().Console(), d.Surface()); });
 }
 
+void BM_KeyWriter(benchmark::State& state) {
+  const std::int64_t w = state.range(0), h = state.range(1);
+  Demo d(w, h, std::make_unique<bench::WriterScreen>(w, h));
+  TermScreen& surface = d.Surface();
+  int i = 0;
+  const auto press = [&] {
+    d.ui->Step(widgets::NewKeyEvent(i++ % 2 == 0 ? widgets::KeyDown : widgets::KeyUp, 0,
+                                    widgets::ModNone));
+    surface.ClearCells();
+    d.Screen().Draw();
+    surface.Present();
+  };
+  press();
+  bench::InstructionCounter counting(state);
+  for (auto _ : state) {
+    press();
+    benchmark::ClobberMemory();
+  }
+  state.counters["bytes"] =
+      static_cast<double>(static_cast<bench::WriterScreen&>(surface).LastFrame().size());
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h"})->Args({80, 24})->Args({200, 60})->Args({300, 100});
 }
@@ -102,6 +132,7 @@ BENCHMARK(BM_FrameList)->Apply(Sizes);
 BENCHMARK(BM_FrameButtonRow)->Apply(Sizes);
 BENCHMARK(BM_FrameButton)->Apply(Sizes);
 BENCHMARK(BM_FrameConsole)->Apply(Sizes);
+BENCHMARK(BM_KeyWriter)->Apply(Sizes);
 
 }  // namespace
 

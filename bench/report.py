@@ -254,6 +254,22 @@ def per_key_figures(t, progs, build, runs, presses, quick, log):
             t.add(f"  fewest bytes that show it ({floors[size]['median_changed_cells']} cells "
                   f"change); ncurses sends", f"{fl} (floor)",
                   f"{b['idiomatic']:.0f} = {b['idiomatic'] / fl:.2f} × floor")
+        if size in floors and "median_writer_bytes" in floors[size]:
+            f = floors[size]
+            wb, fl = f["median_writer_bytes"], f["median_floor_bytes"]
+            t.add(f"  output writer on the demo's frames (grid, xterm-256color), {size}",
+                  f"{wb} = {wb / fl:.2f} × floor", f"{b['idiomatic']:.0f}",
+                  ratio(wb, b["idiomatic"]), "", "", "≤ 1.05 × floor, ≤ idiomatic",
+                  wb <= 1.05 * fl and wb <= b["idiomatic"])
+            if size != SIZES[-1]:
+                tb, row = f["tail_bytes_per_line"], f["tail_row_bytes"]
+                t.add(f"  output writer, console gaining a line, bytes per line, {size}",
+                      f"{tb} = {tb / row:.2f} × the row's {row}", "", "", "", "",
+                      "≤ 1.2 × the row", tb <= 1.2 * row)
+            rp, rf = f["repaint_bytes"], f["repaint_floor_bytes"]
+            t.add(f"  output writer, full repaint of text in three colours, {size}",
+                  f"{rp} = {rp / rf:.2f} × cells + a line break a row", "", "", "", "",
+                  "≤ 1.1 (300x100)", rp <= 1.1 * rf if size == SIZES[-1] else None)
         first = med(by, "first_picture_bytes")
         t.add(f"Bytes of the first picture, {size}", f"{first['demo']:.0f}",
               f"{first['idiomatic']:.0f}", ratio(first["demo"], first["idiomatic"]),
@@ -339,6 +355,8 @@ def frame_figures(t, bdir, log):
 SCALING = [
     ("BM_ListFrame", "items", "List frame, 80x24", "flat"),
     ("BM_LayoutBuild", "children", "Layout build (N buttons, N Add calls)", "linear"),
+    ("BM_LayoutChildrenDestroyed", "children",
+     "Layout build, then its N children destroyed in order", "linear"),
     ("BM_LayoutResize", "children", "Layout resize, 200x60", "linear"),
     ("BM_LayoutTab", "children", "Layout Tab", None),
     ("BM_LayoutFrame", "children", "Layout frame, 200x60", "flat"),
@@ -420,8 +438,36 @@ def console_figures(t, bdir, log):
     log("console done")
 
 
+# bench/text_edit_bench.cpp: how editing grows with the text (name, label,
+# target: "flat" from the smallest size to the largest, or "linear").
+TEXT_EDIT = [
+    ("BM_TextAreaType", "TextArea: type and erase a character, with frames (lines of 60)", "flat"),
+    ("BM_TextAreaTypeOneLine", "TextArea: type and erase a character, with frames (one line)",
+     "flat"),
+    ("BM_TextInputPasteAtFront", "TextInput: paste N bytes at the front of N", "linear"),
+    ("BM_TextInputTypeAtFront", "TextInput: type N keys at the front of N bytes", "linear"),
+    ("BM_CliBackspaceWide", "Console: N Backspaces through N wide characters", "linear"),
+]
+
+
+def text_edit_figures(t, bdir, log):
+    recs = gbench(os.path.join(bdir, "text_edit_bench"), "--benchmark_min_time=0.2", repetitions=3)
+    for key, label, goal in TEXT_EDIT:
+        names = sorted((n for n in recs if n.startswith(key + "/")),
+                       key=lambda n: int(n.split(":")[-1]))
+        points = [(int(n.split(":")[-1]), ns(recs[n])) for n in names]
+        if len(points) < 2:
+            continue
+        k, kind = growth(points)
+        ok = None if k is None else (k < 0.15 if goal == "flat" else k < 1.2)
+        cells = "; ".join(f"{fmt_count(n)}: {fmt_time(v)}" for n, v in points)
+        t.add(label, cells, "", "", "", "", f"{goal}; measured {kind} (n^{k:.2f}, on time)", ok)
+    log("text editing done")
+
+
 # Those with rows of their own above, and the application loop (app_bench.py).
-KNOWN = {"frame_bench", "scaling_bench", "views_bench", "cli_bench", "log_bench", "app_bench"}
+KNOWN = {"frame_bench", "scaling_bench", "views_bench", "cli_bench", "log_bench", "app_bench",
+         "text_edit_bench"}
 
 
 def other_figures(t, bdir, log):
@@ -509,6 +555,7 @@ def main():
     scaling_figures(t, bdir, log)
     scaling_figures(t, bdir, log, "views_bench", VIEWS_SCALING)
     console_figures(t, bdir, log)
+    text_edit_figures(t, bdir, log)
     other_figures(t, bdir, log)
     paste_figures(t, a.build, 3, log)
     app_figures(t, a.build, runs, log)

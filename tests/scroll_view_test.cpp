@@ -123,6 +123,7 @@ TEST(ScrollView, ChildDrawsOnlyInsideTheView) {
   EXPECT_EQ(shown[1].substr(0, 6), "  2345");
   EXPECT_EQ(shown[4], "          ");
   EXPECT_FALSE(screen.CurrentClip().has_value());  // given back after the draw
+  EXPECT_EQ(label->GetPos(), (Coord{-2, -1}));     // where its top left shows
 }
 
 struct KeyCase {

@@ -66,7 +66,9 @@ void ScrollView::Init(std::string_view newId, CellStyle newStyle) {
 }
 
 bool ScrollView::SetWidget(Widget* c) {
+  Widget* old = child;
   if (!ReplaceChild(child, c)) return false;
+  if (old != nullptr && old != child) old->SetPos({0, 0});  // where it is outside a view
   lastFocus.reset();
   offset = {};
   layout();
@@ -116,16 +118,16 @@ void ScrollView::layout() {
   view = {std::max<std::int64_t>(width - (barV ? 1 : 0), 0),
           std::max<std::int64_t>(height - (barH ? 1 : 0), 0)};
   content = {std::max(want.X, view.X), std::max(want.Y, view.Y)};
-  if (child != nullptr) {
-    child->SetPos({0, 0});
-    child->HandleResize(content.ResizeEvent());
-  }
+  if (child != nullptr) child->HandleResize(content.ResizeEvent());
   clampOffset();
 }
 
+// The child sits at minus the offset, so that a walk that adds up positions
+// down the tree (where the cursor is, what a click hits) finds it where it shows.
 void ScrollView::clampOffset() {
   offset.X = std::clamp<std::int64_t>(offset.X, 0, content.X - view.X);
   offset.Y = std::clamp<std::int64_t>(offset.Y, 0, content.Y - view.Y);
+  if (child != nullptr) child->SetPos({-offset.X, -offset.Y});
 }
 
 void ScrollView::ScrollTo(std::int64_t toX, std::int64_t toY) {
@@ -186,8 +188,7 @@ void ScrollView::Draw(TermScreen& screen) {
   keepFocusInView();
   if (child != nullptr && view.X > 0 && view.Y > 0) {
     const ScopedClip inView(screen, {x, y, detail::SatAdd(x, view.X), detail::SatAdd(y, view.Y)});
-    const Coord origin{detail::SatSub(x, offset.X), detail::SatSub(y, offset.Y)};
-    origin.DrawOffset(*child, screen);
+    Coord{x, y}.DrawOffset(*child, screen);
   }
   drawBars(screen);
 }

@@ -24,7 +24,9 @@ namespace widgets {
 /// The keys go to the child first; those it leaves scroll: the arrows by a
 /// cell, PgUp and PgDn by a page, Home and End to the top and the bottom.
 /// When the focus moves inside the child (to another widget, found through
-/// FocusedChild), the view scrolls as little as it takes to show it.
+/// FocusedChild), the view scrolls as little as it takes to show it. The
+/// child's position is minus the offset, so that positions added up down
+/// the tree give where a widget shows.
 ///
 /// ~~~
 ///   a 12x4 view onto 40 rows, scrolled to row 10:

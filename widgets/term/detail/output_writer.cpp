@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
-#include <functional>
-#include <unordered_map>
 
 #include "widgets/term/detail/color_match.h"
 #include "widgets/term/detail/plain_wide.h"
@@ -20,6 +20,15 @@ namespace widgets::detail {
 namespace {
 
 using Slot = Grid::Slot;
+
+// More bytes than any motion: a way the terminal does not have.
+constexpr std::size_t kImpossible = SIZE_MAX / 4;
+
+std::size_t Digits(std::int64_t v) {
+  std::size_t n = 1;
+  for (; v >= 10; v /= 10) ++n;
+  return n;
+}
 
 // A cell no grid cell equals: where the terminal's cell is not known.
 constexpr Slot kUnknownCell{0xFFFFFFFF, 0, 0, 0, 0xFF00};
@@ -165,7 +174,7 @@ void OutputWriter::repaint(Grid& grid) {
   sgr_ = StyleDefault;
   acs_ = false;
   if (charset_ == Charset::kAscii) out_ += caps_.enacs;
-  if (caps_.csr.Present() && height_ > 0) caps_.csr.Append(out_, 0, static_cast<int>(height_ - 1));
+  if (caps_.csr.Present() && height_ > 1) caps_.csr.Append(out_, 0, static_cast<int>(height_ - 1));
   const std::size_t cells = static_cast<std::size_t>(width_ * height_);
   if (!caps_.clear.empty()) {
     out_ += caps_.clear;
@@ -175,8 +184,6 @@ void OutputWriter::repaint(Grid& grid) {
     cells_.assign(cells, kUnknownCell);
     cx_ = cy_ = -1;
   }
-  hashes_.assign(static_cast<std::size_t>(height_), 0);
-  hashValid_.assign(static_cast<std::size_t>(height_), false);
   cursorShown_.reset();
   cursorAt_.reset();
   known_ = true;
@@ -317,7 +324,6 @@ bool OutputWriter::writeErase(const Slot* row, std::int64_t y, std::int64_t& x, 
   cutWide(x, end, y);
   std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(at(x, y)),
             cells_.begin() + static_cast<std::ptrdiff_t>(at(end - 1, y)) + 1, row[x]);
-  hashValid_[static_cast<std::size_t>(y)] = false;
   x = std::min(end, x1);
   if (end == width_) x = x1;
   return true;
@@ -326,7 +332,10 @@ bool OutputWriter::writeErase(const Slot* row, std::int64_t y, std::int64_t& x, 
 // A run of one narrow character as the character and `rep`, where shorter.
 bool OutputWriter::writeRepeat(const Grid& grid, const Slot* row, std::int64_t y, std::int64_t& x,
                                std::int64_t x1) {
-  if (!caps_.repSuffix.Present() || row[x].meta != 0 || uncertainWidth(grid, row[x])) return false;
+  // Only ASCII: tmux (3.3) repeats nothing else, and a box's '─' run would vanish.
+  const bool ascii = row[x].ch >= 0x20 && row[x].ch < 0x7F;
+  if (!caps_.repSuffix.Present() || row[x].meta != 0 || !ascii || uncertainWidth(grid, row[x]))
+    return false;
   std::int64_t end = x + 1;
   while (end < x1 && row[end].SameAs(row[x])) ++end;
   // The screen's last cell is left to writeFrom, which knows its rules.
@@ -442,7 +451,6 @@ void OutputWriter::remember(std::int64_t x, std::int64_t y, const Slot* row) {
   cutWide(x, end, y);
   cells_[at(x, y)] = (cell.meta & Grid::kPooled) ? kUnknownCell : cell;
   if (end == x + 2) cells_[at(x + 1, y)] = row[x + 1];
-  hashValid_[static_cast<std::size_t>(y)] = false;
 }
 
 // Cells from .. end - 1 of row y are about to change: a wide character
@@ -491,92 +499,139 @@ void OutputWriter::placeCursor(const std::optional<std::pair<std::int64_t, std::
 }
 
 // The shortest motion from the cursor to (x, y): cup, or a vertical and a
-// horizontal one, or a carriage return and line feeds.
+// horizontal one, or a carriage return and line feeds. The choices are
+// weighed by their lengths; only the one taken is written.
 void OutputWriter::appendMotion(std::string& out, std::int64_t x, std::int64_t y) const {
-  std::string best;
-  caps_.cup.Append(best, static_cast<int>(y), static_cast<int>(x));
-  const auto consider = [&best](const std::string& s) {
-    if (best.empty() || s.size() < best.size()) best = s;
+  enum { kCup, kHome, kRow, kSplit, kLines } best = kCup;
+  std::size_t cost = caps_.cup.Length(static_cast<int>(y), static_cast<int>(x));
+  const auto consider = [&](decltype(best) how, std::size_t c) {
+    if (c < cost) {
+      best = how;
+      cost = c;
+    }
   };
-  if (x == 0 && y == 0 && !caps_.home.empty()) consider(caps_.home);
-  if (x == 0 && ecmaCup_) {
-    // ECMA-48's CUP takes the column as 1 where it is left out.
-    consider("\x1b[" + std::to_string(y + 1) + "H");
-  }
+  if (x == 0 && y == 0 && !caps_.home.empty()) consider(kHome, caps_.home.size());
+  // ECMA-48's CUP takes the column as 1 where it is left out.
+  if (x == 0 && ecmaCup_) consider(kRow, 3 + Digits(y + 1));
+  Step down, across;
   if (cy_ >= 0) {
-    std::string split;
-    if (vertical(split, y) && across(split, x)) consider(split);
+    down = vertical(y);
+    across = horizontal(x);
+    consider(kSplit, down.cost + across.cost);
+    // CR LF lands in column 0 whether or not the terminal adds a CR to a LF.
     if (y > cy_ && y - cy_ <= 3 && !caps_.cr.empty()) {
-      // CR LF lands in column 0 whether or not the terminal adds a CR to a LF.
-      std::string lines = caps_.cr;
-      lines.append(static_cast<std::size_t>(y - cy_), '\n');
-      if (x == 0 || forward(lines, 0, x)) consider(lines);
+      consider(kLines,
+               caps_.cr.size() + static_cast<std::size_t>(y - cy_) + (x == 0 ? 0 : forwardCost(x)));
     }
   }
-  out += best;
-}
-
-// From the cursor's row to row y, keeping the column; false where the
-// terminal has no such motion.
-bool OutputWriter::vertical(std::string& out, std::int64_t y) const {
-  if (y == cy_) return true;
-  std::string best;
-  if (caps_.vpa.Present()) caps_.vpa.Append(best, static_cast<int>(y));
-  std::string rel;
-  const auto n = static_cast<int>(y > cy_ ? y - cy_ : cy_ - y);
-  if (y < cy_ && n == 1 && !caps_.cuu1.empty()) {
-    rel = caps_.cuu1;
-  } else {
-    (y > cy_ ? caps_.cud : caps_.cuu).Append(rel, n);
+  switch (best) {
+    case kCup:
+      caps_.cup.Append(out, static_cast<int>(y), static_cast<int>(x));
+      return;
+    case kHome:
+      out += caps_.home;
+      return;
+    case kRow:
+      out += "\x1b[" + std::to_string(y + 1) + "H";
+      return;
+    case kSplit:
+      appendVertical(out, down, y);
+      appendHorizontal(out, across, x);
+      return;
+    case kLines:
+      out += caps_.cr;
+      out.append(static_cast<std::size_t>(y - cy_), '\n');
+      if (x > 0) appendForward(out, x);
+      return;
   }
-  if (!rel.empty() && (best.empty() || rel.size() < best.size())) best = rel;
-  out += best;
-  return !best.empty();
 }
 
-// From the cursor's column to column x, on its row; false where the
-// terminal has no such motion.
-bool OutputWriter::across(std::string& out, std::int64_t x) const {
-  if (x == cx_ && cx_ >= 0) return true;
-  std::string best;
-  if (caps_.hpa.Present()) caps_.hpa.Append(best, static_cast<int>(x));
-  const auto consider = [&best](const std::string& s) {
-    if (!s.empty() && (best.empty() || s.size() < best.size())) best = s;
+// The cheapest way from the cursor's row to row y, keeping the column.
+OutputWriter::Step OutputWriter::vertical(std::int64_t y) const {
+  Step best;
+  if (y == cy_) return {Step::kStay, 0};
+  const auto consider = [&best](Step::Kind k, std::size_t c) {
+    if (c < best.cost) best = {k, c};
   };
-  if (!caps_.cr.empty()) {
-    std::string s = caps_.cr;
-    if (x == 0 || forward(s, 0, x)) consider(s);
-  }
-  if (cx_ >= 0 && x > cx_) {
-    std::string s;
-    if (forward(s, cx_, x)) consider(s);
-  }
+  const auto n = static_cast<int>(y > cy_ ? y - cy_ : cy_ - y);
+  if (caps_.vpa.Present()) consider(Step::kAbsolute, caps_.vpa.Length(static_cast<int>(y)));
+  if (y > cy_ && caps_.cud.Present()) consider(Step::kRelative, caps_.cud.Length(n));
+  if (y < cy_ && caps_.cuu.Present()) consider(Step::kRelative, caps_.cuu.Length(n));
+  if (y < cy_ && n == 1 && !caps_.cuu1.empty()) consider(Step::kOne, caps_.cuu1.size());
+  return best;
+}
+
+// The cheapest way from the cursor's column to column x, on its row.
+OutputWriter::Step OutputWriter::horizontal(std::int64_t x) const {
+  Step best;
+  if (cx_ >= 0 && x == cx_) return {Step::kStay, 0};
+  const auto consider = [&best](Step::Kind k, std::size_t c) {
+    if (c < best.cost) best = {k, c};
+  };
+  if (caps_.hpa.Present()) consider(Step::kAbsolute, caps_.hpa.Length(static_cast<int>(x)));
+  if (!caps_.cr.empty()) consider(Step::kReturn, caps_.cr.size() + (x == 0 ? 0 : forwardCost(x)));
+  if (cx_ >= 0 && x > cx_) consider(Step::kRelative, forwardCost(x - cx_));
   if (cx_ >= 0 && x < cx_) {
     const auto n = static_cast<std::size_t>(cx_ - x);
-    if (!caps_.cub1.empty() && n <= 4) {
-      std::string s;
-      for (std::size_t i = 0; i < n; ++i) s += caps_.cub1;
-      consider(s);
-    }
-    std::string s;
-    caps_.cub.Append(s, static_cast<int>(n));
-    consider(s);
+    if (!caps_.cub1.empty() && n <= 4) consider(Step::kOne, n * caps_.cub1.size());
+    if (caps_.cub.Present()) consider(Step::kBack, caps_.cub.Length(static_cast<int>(n)));
   }
-  out += best;
-  return !best.empty();
+  return best;
 }
 
-// From column `from` forward to column `to` on the same row; false where
-// the terminal has no such motion.
-bool OutputWriter::forward(std::string& out, std::int64_t from, std::int64_t to) const {
-  const auto n = static_cast<int>(to - from);
+// Writes the step vertical(y) chose.
+void OutputWriter::appendVertical(std::string& out, Step step, std::int64_t y) const {
+  const auto n = static_cast<int>(y > cy_ ? y - cy_ : cy_ - y);
+  switch (step.kind) {
+    case Step::kAbsolute:
+      caps_.vpa.Append(out, static_cast<int>(y));
+      return;
+    case Step::kRelative:
+      (y > cy_ ? caps_.cud : caps_.cuu).Append(out, n);
+      return;
+    case Step::kOne:
+      out += caps_.cuu1;
+      return;
+    default:
+      return;
+  }
+}
+
+// Writes the step horizontal(x) chose.
+void OutputWriter::appendHorizontal(std::string& out, Step step, std::int64_t x) const {
+  switch (step.kind) {
+    case Step::kAbsolute:
+      caps_.hpa.Append(out, static_cast<int>(x));
+      return;
+    case Step::kReturn:
+      out += caps_.cr;
+      if (x > 0) appendForward(out, x);
+      return;
+    case Step::kRelative:
+      appendForward(out, x - cx_);
+      return;
+    case Step::kOne:
+      for (std::int64_t i = x; i < cx_; ++i) out += caps_.cub1;
+      return;
+    case Step::kBack:
+      caps_.cub.Append(out, static_cast<int>(cx_ - x));
+      return;
+    default:
+      return;
+  }
+}
+
+std::size_t OutputWriter::forwardCost(std::int64_t n) const {
+  if (n == 1 && !caps_.cuf1.empty()) return caps_.cuf1.size();
+  return caps_.cuf.Present() ? caps_.cuf.Length(static_cast<int>(n)) : kImpossible;
+}
+
+void OutputWriter::appendForward(std::string& out, std::int64_t n) const {
   if (n == 1 && !caps_.cuf1.empty()) {
     out += caps_.cuf1;
-    return true;
+  } else {
+    caps_.cuf.Append(out, static_cast<int>(n));
   }
-  if (!caps_.cuf.Present()) return false;
-  caps_.cuf.Append(out, n);
-  return true;
 }
 
 void OutputWriter::setStyle(CellStyle shown) {
@@ -707,91 +762,88 @@ Color OutputWriter::shownColor(Color c) const {
   return NearestColor(RGBValue(c), caps_.colors);
 }
 
-std::uint64_t OutputWriter::rowHash(const Slot* row) const {
-  return std::hash<std::string_view>{}(std::string_view(
-      reinterpret_cast<const char*>(row), static_cast<std::size_t>(width_) * sizeof(Slot)));
+// Whether row y of the grid is what the terminal shows in row y + shift.
+bool OutputWriter::shiftedRow(const Grid& grid, std::int64_t y, std::int64_t shift) const {
+  const std::int64_t src = y + shift;
+  return src >= 0 && src < height_ &&
+         std::memcmp(grid.RowSlots(y).data(), cells_.data() + at(0, src),
+                     static_cast<std::size_t>(width_) * sizeof(Slot)) == 0;
 }
 
-std::uint64_t OutputWriter::modelHash(std::int64_t y) {
-  const auto r = static_cast<std::size_t>(y);
-  if (!hashValid_[r]) {
-    hashes_[r] = rowHash(cells_.data() + at(0, y));
-    hashValid_[r] = true;
-  }
-  return hashes_[r];
-}
-
-// Rows of this frame that are rows of the terminal shifted up or down: the
-// longest such stretch is scrolled into place inside a scroll region when
-// that costs fewer bytes than rewriting it, and its rows are then written
-// against the shifted model.
+// Rows of this frame that are rows of the terminal shifted up or down (by at
+// most kMaxShift): the stretch of them holding the most changed rows is
+// scrolled into place inside a scroll region when that costs fewer bytes
+// than rewriting it, and its rows are then written against the shifted
+// model. The comparisons stop at the first cell that differs, so a frame
+// without such rows costs little more than its runs.
 void OutputWriter::scrollShifted(const Grid& grid) {
+  constexpr std::int64_t kMaxShift = 8;
   if (runs_.size() < 2 || height_ < 3 || width_ == 0) return;
   const bool region = caps_.csr.Present();
-  // The rows that changed, with their new hashes.
-  std::unordered_map<std::int64_t, std::uint64_t> changed;
+  // The shift most runs agree on: a run whose cells are those of a row
+  // that many rows away.
+  // Blanks match everywhere and say nothing; a dozen runs say enough.
+  constexpr int kVoters = 12;
+  std::int64_t votes[2 * kMaxShift + 1] = {};
+  int voters = 0;
   for (const Run& r : runs_) {
-    if (!changed.count(r.y)) changed.emplace(r.y, rowHash(grid.RowSlots(r.y).data()));
-  }
-  if (changed.size() < 2) return;
-  const auto newHash = [&](std::int64_t y) {
-    const auto it = changed.find(y);
-    return it != changed.end() ? it->second : modelHash(y);
-  };
-  // The shift most changed rows agree on. Blank rows say nothing.
-  const std::uint64_t blank = [&] {
-    std::vector<Slot> row(static_cast<std::size_t>(width_), BlankSlot());
-    return rowHash(row.data());
-  }();
-  std::unordered_map<std::uint64_t, std::int64_t> oldRows;
-  for (std::int64_t y = height_ - 1; y >= 0; --y) oldRows[modelHash(y)] = y;
-  std::unordered_map<std::int64_t, int> votes;
-  for (const auto& [y, h] : changed) {
-    if (h == blank) continue;
-    if (const auto it = oldRows.find(h); it != oldRows.end() && it->second != y) {
-      ++votes[it->second - y];
+    const Slot* row = grid.RowSlots(r.y).data();
+    if (row[r.x0].ch == U' ' || ++voters > kVoters) continue;
+    const auto bytes = static_cast<std::size_t>(r.x1 - r.x0) * sizeof(Slot);
+    for (std::int64_t k = -kMaxShift; k <= kMaxShift; ++k) {
+      const std::int64_t src = r.y + k;
+      if (k == 0 || src < 0 || src >= height_) continue;
+      const Slot* old = cells_.data() + at(r.x0, src);
+      if (row[r.x0].SameAs(*old) && std::memcmp(row + r.x0, old, bytes) == 0) {
+        ++votes[k + kMaxShift];
+      }
     }
   }
-  std::int64_t shift = 0;
-  int most = 1;
-  for (const auto& [k, n] : votes) {
+  std::int64_t shift = 0, most = 1;
+  for (std::int64_t k = -kMaxShift; k <= kMaxShift; ++k) {
+    const std::int64_t n = votes[k + kMaxShift];
     if (n > most || (n == most && shift != 0 && std::abs(k) < std::abs(shift))) {
       most = n;
       shift = k;
     }
   }
   if (shift == 0) return;
-  // The stretch of rows that are old rows `shift` away holding the most
-  // changed rows.
-  const auto matches = [&](std::int64_t r) {
-    const std::int64_t src = r + shift;
-    return src >= 0 && src < height_ && newHash(r) == modelHash(src);
-  };
+  // The stretch around changed rows where every row is the old row `shift`
+  // away, with the most changed rows in it.
   std::int64_t bestFrom = 0, bestLen = 0, bestScore = 0;
-  for (std::int64_t y = 0; y < height_;) {
-    if (!matches(y)) {
-      ++y;
+  for (std::size_t i = 0; i < runs_.size();) {
+    const std::int64_t y = runs_[i].y;
+    if (!shiftedRow(grid, y, shift)) {
+      for (++i; i < runs_.size() && runs_[i].y == y; ++i) {
+      }
       continue;
     }
-    std::int64_t e = y, score = 0;
-    for (; e < height_ && matches(e); ++e) score += changed.count(e) ? 1 : 0;
+    std::int64_t from = y, to = y;
+    while (from > 0 && shiftedRow(grid, from - 1, shift)) --from;
+    while (to + 1 < height_ && shiftedRow(grid, to + 1, shift)) ++to;
+    std::int64_t score = 0, last = -1;
+    for (; i < runs_.size() && runs_[i].y <= to; ++i) {
+      if (runs_[i].y != last) ++score;
+      last = runs_[i].y;
+    }
     if (score > bestScore) {
-      bestFrom = y;
-      bestLen = e - y;
+      bestFrom = from;
+      bestLen = to - from + 1;
       bestScore = score;
     }
-    y = e;
   }
   if (bestScore < 2) return;
   const std::int64_t k = std::abs(shift);
   const std::int64_t top = shift > 0 ? bestFrom : bestFrom - k;
   const std::int64_t bottom = shift > 0 ? bestFrom + bestLen - 1 + k : bestFrom + bestLen - 1;
   if (!region && (top != 0 || bottom != height_ - 1)) return;
-  // Bytes: the stretch's changed cells now, against the scroll and the
-  // cells the scroll brings in that are not blank.
+  // Bytes: the stretch's changed cells now (a run costs its cells and a
+  // motion to it), against the scroll and the cells it brings in that are
+  // not blank.
+  constexpr std::size_t kMotion = 4;
   std::size_t rewrite = 0;
   for (const Run& r : runs_) {
-    if (r.y >= top && r.y <= bottom) rewrite += static_cast<std::size_t>(r.x1 - r.x0);
+    if (r.y >= top && r.y <= bottom) rewrite += static_cast<std::size_t>(r.x1 - r.x0) + kMotion;
   }
   std::size_t scroll = 24;
   const std::int64_t firstNew = shift > 0 ? bottom - k + 1 : top;
@@ -865,7 +917,6 @@ void OutputWriter::scrollRegion(std::int64_t top, std::int64_t bottom, std::int6
     std::copy_backward(rowAt(top), rowAt(bottom + 1 - k), rowAt(bottom + 1));
     std::fill(rowAt(top), rowAt(top + k), BlankSlot());
   }
-  for (std::int64_t y = top; y <= bottom; ++y) hashValid_[static_cast<std::size_t>(y)] = false;
 }
 
 void OutputWriter::moveTo(std::int64_t x, std::int64_t y) {

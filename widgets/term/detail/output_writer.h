@@ -103,10 +103,19 @@ class WIDGETS_API OutputWriter {
 
   // The cursor.
   void moveTo(std::int64_t x, std::int64_t y);
+  // One axis of a motion: how, and its bytes.
+  struct Step {
+    enum Kind : std::uint8_t { kNone, kStay, kAbsolute, kRelative, kOne, kReturn, kBack };
+    Kind kind = kNone;
+    std::size_t cost = SIZE_MAX / 4;
+  };
   void appendMotion(std::string& out, std::int64_t x, std::int64_t y) const;
-  bool vertical(std::string& out, std::int64_t y) const;
-  bool across(std::string& out, std::int64_t x) const;
-  bool forward(std::string& out, std::int64_t from, std::int64_t to) const;
+  Step vertical(std::int64_t y) const;
+  Step horizontal(std::int64_t x) const;
+  void appendVertical(std::string& out, Step step, std::int64_t y) const;
+  void appendHorizontal(std::string& out, Step step, std::int64_t x) const;
+  std::size_t forwardCost(std::int64_t n) const;
+  void appendForward(std::string& out, std::int64_t n) const;
   void advance(std::int64_t x, std::int64_t y, int width);
 
   // Attributes and colours.
@@ -122,8 +131,7 @@ class WIDGETS_API OutputWriter {
   std::size_t at(std::int64_t x, std::int64_t y) const {
     return static_cast<std::size_t>(y * width_ + x);
   }
-  std::uint64_t rowHash(const Slot* row) const;
-  std::uint64_t modelHash(std::int64_t y);
+  bool shiftedRow(const Grid& grid, std::int64_t y, std::int64_t shift) const;
 
   TerminalCaps caps_;
   Charset charset_;
@@ -134,9 +142,7 @@ class WIDGETS_API OutputWriter {
 
   bool known_ = false;
   std::int64_t width_ = 0, height_ = 0;
-  std::vector<Slot> cells_;            // what the terminal shows; kUnknownCell where not known
-  std::vector<std::uint64_t> hashes_;  // of each row of cells_, where hashValid_
-  std::vector<bool> hashValid_;
+  std::vector<Slot> cells_;         // what the terminal shows; kUnknownCell where not known
   std::int64_t cx_ = -1, cy_ = -1;  // the cursor; -1 where not known
   std::optional<CellStyle> sgr_;    // the terminal's current style, as shown
   bool acs_ = false;                // line drawing selected
