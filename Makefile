@@ -1,7 +1,7 @@
 # Thin wrapper over CMake presets; see README.md.
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test bench build build-asan build-tsan clean docs build-fuzz fuzz fuzz-smoke
+.PHONY: demo test bench build build-asan build-tsan build-clang clean docs build-fuzz fuzz fuzz-smoke
 
 build:
 	cmake --preset default >/dev/null
@@ -17,12 +17,19 @@ build-tsan:
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
 
+# The same code built by clang, so that it stays portable (its unit tests run in make test).
+build-clang:
+	@command -v clang++ >/dev/null || { echo "the clang build needs clang++ (Debian: clang)"; exit 1; }
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang -j $(JOBS)
+
 demo: build
 	@if [ -x build/example/demo ]; then ./build/example/demo; else ./build/tests/surface_probe; fi
 
-test: build build-asan build-tsan
+test: build build-asan build-tsan build-clang
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	ctest --test-dir build-asan -L unit --output-on-failure -j $(JOBS)
+	ctest --test-dir build-clang -L unit --output-on-failure -j $(JOBS)
 	ctest --test-dir build-tsan -L 'unit|e2e' --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz-smoke
 	@command -v doxygen >/dev/null || echo "make test: doxygen is not installed (Debian package: doxygen), so the API docs check was skipped"
@@ -57,4 +64,4 @@ fuzz-smoke: build-fuzz
 	fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SMOKE_SECONDS)
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-clang build-fuzz

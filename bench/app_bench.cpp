@@ -259,6 +259,19 @@ void Lateness(Loop& loop, int ticks, int periodMs) {
       ticks, periodMs, Percentile(ms, 0.5), Percentile(ms, 1.0), static_cast<long long>(dropped));
 }
 
+// The floor for Lateness: a plain loop that sleeps until each tick is due.
+void SleepLateness(int ticks, int periodMs) {
+  std::vector<double> ms;
+  const std::chrono::milliseconds period(periodMs);
+  const TimePoint start = Clock::now();
+  for (int i = 1; i <= ticks; ++i) {
+    std::this_thread::sleep_until(start + i * period);
+    ms.push_back(Ms((Clock::now() - start) % period));
+  }
+  std::printf("{\"ticks\": %d, \"period_ms\": %d, \"median_ms\": %.4f, \"max_ms\": %.4f}\n", ticks,
+              periodMs, Percentile(ms, 0.5), Percentile(ms, 1.0));
+}
+
 template <class Loop>
 int Measure(const std::string& what, std::map<std::string, double>& a, Loop& loop, Reader& reader) {
   const auto arg = [&](const char* name, double def) { return a.count(name) ? a[name] : def; };
@@ -270,6 +283,8 @@ int Measure(const std::string& what, std::map<std::string, double>& a, Loop& loo
     Idle(loop, reader, arg("seconds", 10), static_cast<int>(arg("timer-ms", 0)));
   } else if (what == "lateness") {
     Lateness(loop, static_cast<int>(arg("ticks", 200)), static_cast<int>(arg("period-ms", 10)));
+  } else if (what == "sleep-lateness") {
+    SleepLateness(static_cast<int>(arg("ticks", 200)), static_cast<int>(arg("period-ms", 10)));
   } else {
     std::fprintf(stderr, "app_bench: unknown measure %s\n", what.c_str());
     return 2;
@@ -296,9 +311,9 @@ int Measure(const std::string& what, std::map<std::string, double>& a, int maste
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(
-        stderr,
-        "usage: app_bench latency|absorb|idle|lateness [--name value]... [--reference 1]\n");
+    std::fprintf(stderr,
+                 "usage: app_bench latency|absorb|idle|lateness|sleep-lateness [--name value]... "
+                 "[--reference 1]\n");
     return 2;
   }
   auto args = Args(argc, argv);

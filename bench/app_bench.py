@@ -66,6 +66,14 @@ def app_figures(t, build, runs, log):
           f"{ms(med['ref'])} / {ms(worst['ref'])}, {dropped['ref']:.0f}",
           f"{med['app'] / med['ref']:.2f}")
     log(f"app lateness: {late}")
+    # Against the floor: a plain sleep_until loop, measured in the same run.
+    floor = {"app": late["app"], "sleep": [run(binary, "sleep-lateness", "--ticks", "200",
+                                               "--period-ms", "10") for _ in range(runs)]}
+    m = median(floor, "median_ms")
+    ratio = m["app"] / m["sleep"] if m["sleep"] > 0 else float("inf")
+    t.add("App: Every(10 ms) median lateness against a plain sleep_until loop (200 ticks)",
+          ms(m["app"]), ms(m["sleep"]), f"{ratio:.2f}", target="<= 2.5", ok=ratio <= 2.5)
+    log(f"sleep_until lateness: {floor['sleep']}")
     idle = idle_all(binary, 10)
     for timer, label, goal in ((0, "no timer", 0), (1000, "a 1 s timer", 10)):
         a, r = idle[("app", timer)]["wakeups"], idle[("ref", timer)]["wakeups"]

@@ -5,7 +5,7 @@ those of bench/ncurses_idiomatic.cpp and bench/ncurses_reference.cpp, which
 only means something while all of them draw the same picture. This test runs
 the demo and one of them side by side in tmux at the sizes the benchmarks use,
 presses the same keys in both, and compares the screens cell by cell, styles
-included (capture-pane -e). It measures nothing.
+included (capture-pane -e, as what each cell shows). It measures nothing.
 """
 
 import os
@@ -15,6 +15,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
+from screen_cells import visible_screen  # noqa: E402
 from tmux_harness import TmuxSession, tmux_available, wait_until  # noqa: E402
 
 DEMO = os.environ.get("DEMO")
@@ -48,9 +49,11 @@ class PictureCases:
                 self.assertSame(demo, ref, "after %d presses at %dx%d" % (n, width, height))
 
     def assertSame(self, demo, ref, what):
-        same = wait_until(lambda: demo.capture(True) == ref.capture(True))
+        # What the cells show: a blank's bold or dim, say, is no difference.
+        same = wait_until(lambda: visible_screen(demo.capture(True)) ==
+                          visible_screen(ref.capture(True)))
         if not same:
-            d, r = demo.capture(True).split("\n"), ref.capture(True).split("\n")
+            d, r = visible_screen(demo.capture(True)), visible_screen(ref.capture(True))
             rows = [i for i in range(max(len(d), len(r)))
                     if (d[i] if i < len(d) else None) != (r[i] if i < len(r) else None)]
             self.fail("%s: the screens differ in rows %s\ndemo: %r\nref:  %r" % (

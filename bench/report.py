@@ -355,6 +355,8 @@ def frame_figures(t, bdir, log):
 SCALING = [
     ("BM_ListFrame", "items", "List frame, 80x24", "flat"),
     ("BM_LayoutBuild", "children", "Layout build (N buttons, N Add calls)", "linear"),
+    ("BM_LayoutChildrenDestroyed", "children",
+     "Layout build, then its N children destroyed in order", "linear"),
     ("BM_LayoutResize", "children", "Layout resize, 200x60", "linear"),
     ("BM_LayoutTab", "children", "Layout Tab", None),
     ("BM_LayoutFrame", "children", "Layout frame, 200x60", "flat"),
@@ -436,8 +438,36 @@ def console_figures(t, bdir, log):
     log("console done")
 
 
+# bench/text_edit_bench.cpp: how editing grows with the text (name, label,
+# target: "flat" from the smallest size to the largest, or "linear").
+TEXT_EDIT = [
+    ("BM_TextAreaType", "TextArea: type and erase a character, with frames (lines of 60)", "flat"),
+    ("BM_TextAreaTypeOneLine", "TextArea: type and erase a character, with frames (one line)",
+     "flat"),
+    ("BM_TextInputPasteAtFront", "TextInput: paste N bytes at the front of N", "linear"),
+    ("BM_TextInputTypeAtFront", "TextInput: type N keys at the front of N bytes", "linear"),
+    ("BM_CliBackspaceWide", "Console: N Backspaces through N wide characters", "linear"),
+]
+
+
+def text_edit_figures(t, bdir, log):
+    recs = gbench(os.path.join(bdir, "text_edit_bench"), "--benchmark_min_time=0.2", repetitions=3)
+    for key, label, goal in TEXT_EDIT:
+        names = sorted((n for n in recs if n.startswith(key + "/")),
+                       key=lambda n: int(n.split(":")[-1]))
+        points = [(int(n.split(":")[-1]), ns(recs[n])) for n in names]
+        if len(points) < 2:
+            continue
+        k, kind = growth(points)
+        ok = None if k is None else (k < 0.15 if goal == "flat" else k < 1.2)
+        cells = "; ".join(f"{fmt_count(n)}: {fmt_time(v)}" for n, v in points)
+        t.add(label, cells, "", "", "", "", f"{goal}; measured {kind} (n^{k:.2f}, on time)", ok)
+    log("text editing done")
+
+
 # Those with rows of their own above, and the application loop (app_bench.py).
-KNOWN = {"frame_bench", "scaling_bench", "views_bench", "cli_bench", "log_bench", "app_bench"}
+KNOWN = {"frame_bench", "scaling_bench", "views_bench", "cli_bench", "log_bench", "app_bench",
+         "text_edit_bench"}
 
 
 def other_figures(t, bdir, log):
@@ -525,6 +555,7 @@ def main():
     scaling_figures(t, bdir, log)
     scaling_figures(t, bdir, log, "views_bench", VIEWS_SCALING)
     console_figures(t, bdir, log)
+    text_edit_figures(t, bdir, log)
     other_figures(t, bdir, log)
     paste_figures(t, a.build, 3, log)
     app_figures(t, a.build, runs, log)

@@ -1,7 +1,8 @@
 // How costs grow with what is there rather than with what shows: a list of
 // 10^3 to 10^5 items in a screen of 24 rows, and a column of 10 to 10^4
 // buttons in a screen of 60 rows (most of them given no row at all): built
-// with one Add per child, resized, tabbed through, drawn. The frame of the
+// with one Add per child, resized, tabbed through, drawn, and its children
+// destroyed in order while it lives. The frame of the
 // whole demo from 80x24 to 300x100 is in frame_bench.
 //
 // Their growth is judged on instruction counts (bench/instructions.h; under
@@ -70,6 +71,16 @@ void BM_LayoutBuild(benchmark::State& state) {
   }
 }
 
+// The children destroyed in order while their layout lives: each leaves it.
+void BM_LayoutChildrenDestroyed(benchmark::State& state) {
+  bench::InstructionCounter counting(state);
+  for (auto _ : state) {
+    Column c(state.range(0));
+    c.buttons.clear();  // first to last
+    benchmark::DoNotOptimize(c.layout.get());
+  }
+}
+
 void BM_LayoutResize(benchmark::State& state) {
   Column c(state.range(0));
   c.layout->HandleResize(widgets::NewSizeEvent(200, 60));
@@ -113,6 +124,12 @@ void BM_LayoutFrameSkippingEmpty(benchmark::State& state) { LayoutFrame(state, t
 
 BENCHMARK(BM_ListFrame)->ArgName("items")->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_LayoutBuild)->ArgName("children")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_LayoutChildrenDestroyed)
+    ->ArgName("children")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(80000);
 BENCHMARK(BM_LayoutResize)->ArgName("children")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_LayoutTab)->ArgName("children")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_LayoutFrame)->ArgName("children")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);

@@ -5,6 +5,8 @@
 //   tail FILE   the lines of FILE, then those added to it (as tail -f does)
 //   tail -      the lines of standard input, until it ends
 //   tail        a made-up line every half second
+//
+// The console keeps the newest 100,000 lines.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -98,6 +100,10 @@ class Feed {
   std::thread thread_;
 };
 
+// The lines the console keeps: a tail that runs for days holds the newest
+// ones only (some 8 MB of 60-byte lines).
+constexpr std::size_t kKeptLines = 100'000;
+
 // The time of day, "13:20:38".
 std::string TimeOfDay() {
   const std::time_t now = std::time(nullptr);
@@ -136,6 +142,7 @@ int main(int argc, char** argv) {
   auto clock = NewLabel("clock", StyleDefault.Bold(true));
   auto console = NewCli("log", StyleDefault);
   console->SetTitle("tail: " + source.name);
+  console->SetLogLimit(kKeptLines);
   auto column = NewLinearLayout("column", StyleDefault);
   column->Add(clock.get());
   column->Add(console.get());

@@ -12,6 +12,7 @@ namespace demo {
 using widgets::Event;
 using widgets::KeyCtrlC;
 using widgets::KeyEvent;
+using widgets::PasteEvent;
 using widgets::SizeEvent;
 
 Ui::Ui() = default;
@@ -118,6 +119,9 @@ void Ui::handleEvent(const Event& ev) {
     }
     KeyEvent copy = *key;
     screen->HandleKey(copy);
+  } else if (const auto* paste = std::get_if<PasteEvent>(&ev)) {
+    PasteEvent copy = *paste;  // to the focused widget, as text: no key acts
+    screen->Root().HandlePaste(copy);
   }
 }
 

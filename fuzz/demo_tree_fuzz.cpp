@@ -1,5 +1,5 @@
 // The demo's whole widget tree on the in-memory surface, driven by an
-// arbitrary sequence of key and size events through the application's own
+// arbitrary sequence of key, paste and size events through the application's own
 // pass (Ui::Step: clear, draw, present, then act on the event), checking after
 // every event the invariants the widgets keep:
 //
@@ -26,7 +26,8 @@
 // Input: two bytes for the first size (width, height; see Scaled), then
 // events, by their first byte b:
 //   0-199    a key of the demo's vocabulary: kKeys[b % kKeys.size()]
-//   200-239  any key: code (2 bytes), character (4 bytes), modifiers (1 byte)
+//   200-231  any key: code (2 bytes), character (4 bytes), modifiers (1 byte)
+//   232-239  a paste: a length byte (% 64), then that many raw bytes
 //   240-247  a size change: width and height, a byte each (see Scaled: 0..300)
 //   248-251  the tree alone gets a size and a place: four bytes, each one of
 //            kExtremes (the grid keeps its size; the next size change above
@@ -251,10 +252,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app->step(std::monostate{});
 
   // Each pass clears and redraws the whole grid, and a resize copies it too:
-  // a budget of cells keeps every input within a tenth of a second or so
-  // (some 300 events at 80x24, thousands on small grids, a few at 300x300),
-  // so that big grids cannot pass for hangs and the fuzzer keeps its pace.
-  constexpr std::int64_t kCellBudget = 600'000;
+  // a budget of cells keeps every input within a millisecond or so (some 30
+  // events at 80x24, hundreds on small grids, one at 300x300), so that the
+  // fuzzer tries many short runs of events rather than a few long ones.
+  constexpr std::int64_t kCellBudget = 60'000;
   std::int64_t cells = 0;
   while (!in.AtEnd() && cells < kCellBudget) {
     cells += w * h + 1;
@@ -263,11 +264,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (b < 200) {
       const Key& k = kKeys[b % kKeys.size()];
       ev = NewKeyEvent(k.key, k.ch, k.mod);
-    } else if (b < 240) {
+    } else if (b < 232) {
       const auto key = in.Integer<std::int16_t>();
       const auto ch = in.Integer<std::uint32_t>();
       const auto mod = static_cast<KeyMod>(in.Byte());
       ev = NewKeyEvent(key, static_cast<char32_t>(ch), mod);
+    } else if (b < 240) {
+      ev = PasteEvent{Clock::now(), std::string(in.Take(in.Byte() % 64))};
     } else if (b < 248) {
       w = Scaled(in.Byte());
       h = Scaled(in.Byte());

@@ -7,13 +7,14 @@
 //    events than bytes);
 //  - every key is well formed (a known code, a valid character, a name),
 //    every mouse report too (a position from 0, a known button, action and
-//    modifiers);
+//    modifiers), every paste's text UTF-8, not empty, within one piece;
 //  - splitting the input differently between reads (here: byte by byte)
 //    gives the same keys: a read boundary never changes what was typed;
 //  - nothing is lost or reordered: the control characters, DEL and the
 //    non-ASCII characters (U+FFFD for each maximal ill-formed part) of the
-//    input come out, in order, whatever malformed sequences stand between
-//    them (checked when no table entry contains such bytes itself);
+//    input come out, in order, as keys or in a paste's text, whatever
+//    malformed sequences stand between them (checked when no table entry
+//    contains such bytes itself);
 //  - with a clock (mode bit 4), the escape delay (or, for a cut terminal
 //    string or mouse report, the hold limit) runs from the first wait, whatever
 //    time was spent busy before it, and held-back input is judged complete
@@ -173,7 +174,13 @@ struct Mouse {
   bool operator==(const Mouse&) const = default;
 };
 
-using Got = std::variant<K, Mouse>;
+// A paste's text.
+struct Paste {
+  std::string text;
+  bool operator==(const Paste&) const = default;
+};
+
+using Got = std::variant<K, Mouse, Paste>;
 
 bool ValidScalar(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
@@ -203,19 +210,62 @@ void CheckKey(const KeyEvent& ev, bool name) {
   FUZZ_CHECK(!text.empty() && fuzz::IsWellFormed(text), "a key name that is empty or not UTF-8");
 }
 
-// The keys of the input that no sequence may swallow: control characters
-// other than Esc, DEL, and each non-ASCII character. An ill-formed part gives
-// one U+FFFD per maximal prefix of a well-formed sequence (or per byte that
-// starts none), as the Unicode standard recommends; in an ASCII decoder every
-// byte above 127 is one U+FFFD.
-std::vector<char32_t> FirmKeys(std::string_view s, bool utf8) {
+// The key the bytes at `i` give as plain input, if it is firm (a control
+// character other than Esc, DEL, a non-ASCII character); moves `i` past it.
+// An ill-formed part gives one U+FFFD per maximal prefix of a well-formed
+// sequence (or per byte that starts none), as the Unicode standard
+// recommends; in an ASCII decoder every byte above 127 is one U+FFFD.
+void FirmChar(std::string_view s, std::size_t& i, bool utf8, std::vector<char32_t>& out) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    if ((c < 0x20 && c != 0x1B) || c == 0x7F) out.push_back(c);
+    ++i;
+    return;
+  }
+  if (!utf8) {
+    out.push_back(fuzz::kReplacement);
+    ++i;
+    return;
+  }
+  const fuzz::Decoded d = fuzz::DecodeAt(s, i);
+  if (d.wellFormed) {
+    out.push_back(d.ch);
+    i += d.len;
+    return;
+  }
+  // The maximal part: as many bytes as still fit a well-formed sequence.
+  std::size_t n = 0, lenOf = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) lenOf = 2;
+  if (c >= 0xE0 && c <= 0xEF) lenOf = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+  if (c >= 0xF0 && c <= 0xF4) lenOf = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+  n = 1;
+  while (lenOf > 0 && n < lenOf && i + n < s.size()) {
+    const auto cc = static_cast<unsigned char>(s[i + n]);
+    if (cc < (n == 1 ? lo : 0x80) || cc > (n == 1 ? hi : 0xBF)) break;
+    ++n;
+  }
+  out.push_back(fuzz::kReplacement);
+  i += n;
+}
+
+// The keys of the input that no sequence may swallow (see FirmChar).
+// `inPaste` carries whether a bracketed paste goes on from one piece of the
+// input to the next: inside one every byte is what it is.
+std::vector<char32_t> FirmKeys(std::string_view s, bool utf8, bool& inPaste) {
   std::vector<char32_t> out;
   for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
+    const std::string_view marker = inPaste ? "\x1b[201~" : "\x1b[200~";
+    if (s.substr(i).starts_with(marker)) {
+      inPaste = !inPaste;
+      i += marker.size();
+      continue;
+    }
     // A terminal's string (OSC, DCS, SOS, PM, APC) is dropped up to BEL or
-    // the next Esc, or to the pause: nothing in it is firm. (Inside a paste,
-    // or cut short by a pause, the decoder gives it as keys: more, not less.)
-    if (c == 0x1B && i + 1 < s.size() && std::string_view("]PX^_").find(s[i + 1]) != s.npos) {
+    // the next Esc, or to the pause: nothing in it is firm. (Cut short by a
+    // pause, the decoder gives it as keys: more, not less.)
+    if (!inPaste && s[i] == '\x1b' && i + 1 < s.size() &&
+        std::string_view("]PX^_").find(s[i + 1]) != s.npos) {
       std::size_t j = i + 2;
       while (j < s.size() && s[j] != '\a' && s[j] != '\x1b') ++j;
       i = j < s.size() && s[j] == '\a' ? j + 1 : j;
@@ -223,7 +273,7 @@ std::vector<char32_t> FirmKeys(std::string_view s, bool utf8) {
     }
     // A legacy mouse report: three coordinate bytes (UTF-8 characters of up
     // to two bytes when the input is UTF-8), whatever they are.
-    if (s.substr(i).starts_with("\x1b[M")) {
+    if (!inPaste && s.substr(i).starts_with("\x1b[M")) {
       i += 3;
       for (int n = 0; n < 3 && i < s.size(); ++n) {
         const auto lead = static_cast<unsigned char>(s[i]);
@@ -233,46 +283,19 @@ std::vector<char32_t> FirmKeys(std::string_view s, bool utf8) {
       }
       continue;
     }
-    if (c < 0x80) {
-      if ((c < 0x20 && c != 0x1B) || c == 0x7F) out.push_back(c);
-      ++i;
-      continue;
-    }
-    if (!utf8) {
-      out.push_back(fuzz::kReplacement);
-      ++i;
-      continue;
-    }
-    const fuzz::Decoded d = fuzz::DecodeAt(s, i);
-    if (d.wellFormed) {
-      out.push_back(d.ch);
-      i += d.len;
-      continue;
-    }
-    // The maximal part: as many bytes as still fit a well-formed sequence.
-    std::size_t n = 0, lenOf = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) lenOf = 2;
-    if (c >= 0xE0 && c <= 0xEF)
-      lenOf = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-    if (c >= 0xF0 && c <= 0xF4)
-      lenOf = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-    n = 1;
-    while (lenOf > 0 && n < lenOf && i + n < s.size()) {
-      const auto cc = static_cast<unsigned char>(s[i + n]);
-      if (cc < (n == 1 ? lo : 0x80) || cc > (n == 1 ? hi : 0xBF)) break;
-      ++n;
-    }
-    out.push_back(fuzz::kReplacement);
-    i += n;
+    FirmChar(s, i, utf8, out);
   }
   return out;
 }
 
-// The same keys as the decoder gives them.
+// The same keys as the decoder gives them, a paste's from its text.
 std::vector<char32_t> FirmKeysOf(const std::vector<Got>& events) {
   std::vector<char32_t> out;
   for (const Got& g : events) {
+    if (const auto* p = std::get_if<Paste>(&g)) {
+      for (std::size_t i = 0; i < p->text.size();) FirmChar(p->text, i, true, out);
+      continue;
+    }
     const auto* key = std::get_if<K>(&g);
     if (key == nullptr) continue;
     const K& k = *key;
@@ -339,6 +362,11 @@ struct Run {
       } else if (const auto* m = std::get_if<widgets::MouseEvent>(&*ev)) {
         CheckMouse(*m);
         got.emplace_back(Mouse{m->x, m->y, m->button, m->action, m->mod});
+      } else if (const auto* p = std::get_if<widgets::PasteEvent>(&*ev)) {
+        FUZZ_CHECK(!p->text.empty() && p->text.size() <= InputDecoder::kMaxPasteChunk,
+                   "a paste of no text, or of more than one piece holds");
+        FUZZ_CHECK(fuzz::IsWellFormed(p->text), "a paste whose text is not UTF-8");
+        got.emplace_back(Paste{p->text});
       } else {
         FUZZ_CHECK(false, "an event the decoder never gives");
       }
@@ -480,7 +508,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Run whole(fresh(), true);
   Run bytes(fresh(), false);
   std::vector<char32_t> firm;
-  std::string segment;  // the input since the last pause
+  std::string segment;  // the input since the decoder last held nothing
+  bool inPaste = false;
   widgets::TimePoint clock = widgets::TimePoint{} + std::chrono::hours(1);
   for (const Op& op : ops) {
     if (op.pause) {
@@ -498,7 +527,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  "one read and byte by byte disagree on what is held");
       // Nothing held: the decoder starts afresh, and so does the model.
       if (!whole.decoder.Pending()) {
-        const auto more = FirmKeys(segment, utf8);
+        const auto more = FirmKeys(segment, utf8, inPaste);
         firm.insert(firm.end(), more.begin(), more.end());
         segment.clear();
       }

@@ -1,10 +1,11 @@
 // The label, text field, check box, dialog, scrolling list and fixed sizes in
 // one tree on the in-memory surface, driven by an arbitrary sequence of keys,
-// size changes and changes of content (raw bytes, invalid UTF-8 included),
-// checking after every step:
+// pastes, size changes and changes of content (raw bytes, invalid UTF-8
+// included), checking after every step:
 //
-//  - nothing is drawn outside the tree's area (the grid around it is marked
-//    and must keep its marks);
+//  - nothing is drawn outside the tree's area (every write the tree makes is
+//    checked as it is made: a look at each cell after each step would cost
+//    more than the step);
 //  - the field's cursor lies within its text, the list's first row in view
 //    (as the draw left it) within its items, the dialog's focused button
 //    among its buttons;
@@ -13,7 +14,8 @@
 //
 // Input, by the first byte b of each step:
 //   0-159    a key: kKeys[b % kKeys.size()]
-//   160-183  a typed character: three bytes of code point (any value)
+//   160-175  a typed character: three bytes of code point (any value)
+//   176-183  a paste: a length byte (% 64), then that many raw bytes
 //   184-199  the tree's size: width and height, a byte each (0..kMaxSide)
 //   200-211  the field's text: a length byte, then that many raw bytes
 //   212-219  the list's items: a count byte, one raw byte per item, then a
@@ -35,6 +37,7 @@
 #include "fuzz/fuzz_support.h"
 #include "widgets/helpers/borders.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/term/unicode.h"
 #include "widgets/wdgt_checkbox.h"
 #include "widgets/wdgt_dialog.h"
 #include "widgets/wdgt_label.h"
@@ -49,7 +52,6 @@ using namespace widgets;
 constexpr std::int64_t kMaxSide = 40;
 constexpr std::int64_t kMargin = 2;  // marked cells on each side of the tree
 constexpr std::int64_t kGrid = kMaxSide + 2 * kMargin;
-constexpr char32_t kMark = U'\u00B7';
 
 struct Key {
   KeyCode key;
@@ -143,7 +145,10 @@ struct Tree {
 
 void Step(Tree& t, fuzz::Reader& in) {
   const std::uint8_t b = in.Byte();
-  if (b < 184) {
+  if (b >= 176 && b < 184) {
+    PasteEvent paste{Clock::now(), std::string(in.Take(in.Byte() % 64))};
+    t.dialog->HandlePaste(paste);
+  } else if (b < 176) {
     KeyEvent ev;
     if (b < 160) {
       const Key& k = kKeys[b % kKeys.size()];
@@ -190,16 +195,40 @@ void Step(Tree& t, fuzz::Reader& in) {
   }
 }
 
-void DrawAndCheck(Tree& t, MemoryScreen& screen) {
-  screen.ClearCells();
-  screen.FillCells(0, 0, kGrid - 1, kGrid - 1, kMark, StyleDefault);
-  t.dialog->Draw(screen);
-  for (std::int64_t y = 0; y < kGrid; ++y) {
-    for (std::int64_t x = 0; x < kGrid; ++x) {
-      const bool inside = x >= kMargin && x < kMargin + t.w && y >= kMargin && y < kMargin + t.h;
-      if (!inside) FUZZ_CHECK(screen.At(x, y).ch == kMark, "a widget drew outside the tree");
-    }
+// A surface that sees every write and fails one that reaches outside the
+// tree's area (a wide character by its second half too).
+class FencedScreen : public MemoryScreen {
+ public:
+  FencedScreen() : MemoryScreen(kGrid, kGrid) { WatchWrites(); }
+  void Fence(std::int64_t w, std::int64_t h) { w_ = w, h_ = h; }
+
+ protected:
+  void writeCell(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) override {
+    check(x, y, [ch] { return unicode::CharWidth(ch); });
+    MemoryScreen::writeCell(x, y, ch, style);
   }
+  void writeCluster(std::int64_t x, std::int64_t y, std::string_view cluster,
+                    CellStyle style) override {
+    check(x, y, [cluster] { return unicode::ClusterWidth(cluster); });
+    MemoryScreen::writeCluster(x, y, cluster, style);
+  }
+
+ private:
+  // `width` is measured only where a second half could leave the area.
+  template <class Width>
+  void check(std::int64_t x, std::int64_t y, Width width) const {
+    const std::int64_t right = kMargin + w_;
+    FUZZ_CHECK(x >= kMargin && x < right && y >= kMargin && y < kMargin + h_,
+               "a widget drew outside the tree");
+    if (x == right - 1) FUZZ_CHECK(width() < 2, "a widget drew outside the tree");
+  }
+  std::int64_t w_ = 0, h_ = 0;
+};
+
+void DrawAndCheck(Tree& t, FencedScreen& screen) {
+  screen.ClearCells();
+  screen.Fence(t.w, t.h);
+  t.dialog->Draw(screen);
   const TextInput& f = *t.field;
   if (f.Active() && f.Visible() && f.GetW() > 0 && f.GetH() > 0 && !t.dialog->IsOpen()) {
     const std::int64_t left = kMargin + f.GetX();
@@ -229,7 +258,7 @@ void CheckState(const Tree& t) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Reader in(data, size);
   Tree tree;
-  MemoryScreen screen(kGrid, kGrid);
+  FencedScreen screen;
   for (int steps = 0; !in.AtEnd() && steps < 2000; ++steps) {
     Step(tree, in);
     DrawAndCheck(tree, screen);

@@ -224,8 +224,11 @@ TEST(AppThreads, QuitStopsTheLoopBeforeWhatIsStillQueuedAndKeepsTheFirstStatus) 
 TEST(AppTimers, RunInTheOrderOfTheirDueTimesThenOfTheirMaking) {
   Fixture f;
   std::vector<std::string> ran;
-  for (auto [delay, name] : {std::pair{30ms, "c"}, {10ms, "a1"}, {20ms, "b"}, {10ms, "a2"}})
-    f.app->After(delay, [&ran, name] { ran.push_back(name); });
+  // A plain pair, not a structured binding: clang 14 cannot capture one.
+  for (const auto& timer : {std::pair{30ms, "c"}, {10ms, "a1"}, {20ms, "b"}, {10ms, "a2"}}) {
+    const char* name = timer.second;
+    f.app->After(timer.first, [&ran, name] { ran.push_back(name); });
+  }
   f.StepAt(9ms);
   EXPECT_TRUE(ran.empty());
   f.StepAt(10ms);

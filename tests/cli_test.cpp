@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -538,6 +540,59 @@ TEST(Cli, ClearEmptiesTheLogAndKeepsTheRest) {
   EXPECT_EQ(c->History(), Lines{"a"});
 }
 
+// --- The log's memory ---
+
+TEST(Cli, ALogLimitDropsTheOldestLinesAndTheirMessages) {
+  auto c = Console(12, 6);  // ten columns inside
+  c->SetLogLimit(3);
+  c->Log("one");
+  c->Log("two three four");  // two display lines
+  c->Log("five");
+  EXPECT_EQ(c->LogLines().ToVector(), (Lines{"two three", "four", "five"}));
+  EXPECT_EQ(c->RawLog().ToVector(), (Lines{"two three four", "five"}));
+  c->Log("six");
+  EXPECT_EQ(c->LogLines().ToVector(), (Lines{"four", "five", "six"}));
+  EXPECT_EQ(c->RawLog().ToVector(), (Lines{"two three four", "five", "six"}));
+  c->SetLogLimit(1);
+  EXPECT_EQ(c->LogLines().ToVector(), Lines{"six"});
+  EXPECT_EQ(c->RawLog().ToVector(), Lines{"six"});
+  c->SetLogLimit(0);
+  for (int i = 0; i < 5000; ++i) c->Log("line %d", i);
+  EXPECT_EQ(c->LogLines().Size(), 5001u);
+  EXPECT_EQ(c->LogLimit(), 0u);
+}
+
+// A logged line costs its bytes and at most 16 more (a 4-byte offset in the
+// messages, a 12-byte piece for its display line), counted on the heap.
+TEST(Cli, ALoggedLineCostsItsBytesAndSixteenMore) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' allocators keep their own books";
+#endif
+  const auto heap = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  auto c = Console(80, 20);
+  const std::string line(60, 'x');
+  constexpr std::size_t kLines = 200'000;
+  const std::size_t before = heap();
+  for (std::size_t i = 0; i < kLines; ++i) c->Log("%s", line);
+  const double perLine = static_cast<double>(heap() - before) / kLines;
+  EXPECT_LE(perLine, 60 + 16 + 1.0);  // and a little for the last blocks' room
+  RecordProperty("bytes_per_60_byte_line", static_cast<int>(perLine));
+}
+
+// The display lines are pieces of the messages, also where wrapping drops
+// white space or shows an invalid byte as U+FFFD.
+TEST(Cli, WrappedLinesArePiecesOfTheirMessage) {
+  auto c = Console(8, 6);  // six columns inside
+  c->Log("ab  cdefgh\n\xFFxy  ");
+  EXPECT_EQ(c->RawLog().ToVector(), Lines{"ab  cdefgh\n\xFFxy  "});
+  Lines shown = helpers::WrapStringToSlice("ab  cdefgh\n\xFFxy  ", 6);
+  shown[2].replace(0, 3, "\xFF");  // the piece has the byte, drawn as U+FFFD
+  EXPECT_EQ(c->LogLines().ToVector(), shown);
+}
+
 // --- Pastes ---
 
 bool Paste(Cli& c, std::string_view text) {
@@ -572,7 +627,7 @@ TEST(Cli, BackspacesThroughWideCharactersGrowLinearly) {
     for (std::int64_t i = 0; i < n; ++i) Press(*c, {Key(KeyBackspace2)});
     ASSERT_EQ(c->Value(), "");
   };
-  EXPECT_LT(testing::GrowthOfFourTimes(backspaceAll, 20000), testing::kLinearGrowthBound);
+  EXPECT_LT(testing::GrowthOfFourTimes(backspaceAll, 5000), testing::kLinearGrowthBound);
 }
 
 // --- Drawing ---

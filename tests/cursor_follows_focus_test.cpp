@@ -15,6 +15,7 @@
 #include "widgets/tree.h"
 #include "widgets/wdgt_button.h"
 #include "widgets/wdgt_checkbox.h"
+#include "widgets/wdgt_cli.h"
 #include "widgets/wdgt_label.h"
 #include "widgets/wdgt_linear_layout.h"
 #include "widgets/wdgt_list.h"
@@ -66,6 +67,8 @@ struct Case {
 std::unique_ptr<Widget> Field() { return NewTextInput("field", StyleDefault); }
 
 std::unique_ptr<Widget> Area() { return NewTextArea("area", StyleDefault); }
+
+std::unique_ptr<Widget> Console() { return NewCli("console", StyleDefault); }
 
 // Ten items, boxed and scrolled when `scrolled`.
 std::unique_ptr<Widget> Items(bool scrolled) {
@@ -133,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FieldScrolledSideways", Field, [](Pilot& p) { p.Type(std::string(40, 'x')); },
              Place({19, 1})},
         Case{"AreaOnItsSecondLine", Area, [](Pilot& p) { p.Type("ab\ncd"); }, Place({5, 2})},
+        Case{"ConsolePromptAfterTyping", Console, [](Pilot& p) { p.Type("ls"); },
+             Place({3 + 5, 1 + 4})},
         Case{"ListCursorRow", [] { return Items(false); }, [](Pilot& p) { p.Press("Down"); },
              Place({4, 3})},
         Case{"ScrolledListCursorRowInItsBox", [] { return Items(true); },

@@ -1,24 +1,31 @@
 #pragma once
 
 // Growth checks: how the time of a piece of work grows with its size, as a
-// ratio that a loaded machine does not blur (the best of a few runs each).
+// ratio that a loaded machine does not blur: the thread's own processor
+// time (not the wall clock, which counts the time others ran), the best of
+// a few runs each.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 namespace widgets::testing {
+
+inline double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The best of `runs` timings of work(n), in seconds.
 inline double BestTime(const std::function<void(std::int64_t)>& work, std::int64_t n,
                        int runs = 5) {
   double best = 1e30;
   for (int i = 0; i < runs; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     work(n);
-    best = std::min(best,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    best = std::min(best, ThreadSeconds() - t0);
   }
   return best;
 }

@@ -209,18 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
              "\x1b[?1;2c"
              "x",
              {Rune('x')}},
-        Case{"PasteMarkers", "\x1b[200~hi\x1b[201~", {Rune('h'), Rune('i')}},
-        // Inside a paste every byte is text: no sequences, Esc a key of its own.
-        Case{"PastedSequenceIsText",
-             "\x1b[200~a\x1b[Ab\x1b[201~\x1b[A",
-             {Rune('a'), kEscKey, Rune('['), Rune('A'), Rune('b'), Named(KeyUp)}},
-        Case{"PastedControls",
-             "\x1b[200~\r\t\x03\x7f\x1b[201~",
-             {K{KeyEnter, ModNone, 13}, K{KeyTab, ModNone, 9}, Ctl('\x03'),
-              K{KeyBackspace2, ModNone, 0x7f}}},
-        Case{"PasteCutAtPause",
-             "\x1b[200~a\x1b[20",
-             {Rune('a'), kEscKey, Rune('['), Rune('2'), Rune('0')}},
+
         Case{"FocusReport", "\x1b[Iz", {Rune('z')}}, Case{"UnknownTilde", "\x1b[99~z", {Rune('z')}},
         Case{"HugeNumber", "\x1b[99999999999999999999999~z", {Rune('z')}},
         Case{"UnknownSs3", "\x1bO~z", {Rune('z')}},
@@ -342,9 +331,12 @@ TEST(input_decoder, PasteEndMarkerAcrossReads) {
   InputDecoder d;
   d.Feed("\x1b[200~ab\x1b[20");
   EXPECT_TRUE(d.Pending());
+  d.Timeout();  // the escape delay does not end a paste
+  EXPECT_TRUE(d.Pending());
+  EXPECT_FALSE(d.HasEvents());
   d.Feed("1~\x1b[B");
   EXPECT_FALSE(d.Pending());
-  EXPECT_EQ(Drain(d), (std::vector<K>{Rune('a'), Rune('b'), Named(KeyDown)}));
+  EXPECT_EQ(DrainAll(d), (std::vector<Got>{P{"ab"}, Named(KeyDown)}));
 }
 
 // Feeding a stream byte by byte gives what feeding it at once gives.
@@ -361,7 +353,7 @@ TEST(input_decoder, ByteByByteMatchesOneRead) {
   bytes.Timeout();
   const auto got = DrainAll(whole);
   EXPECT_EQ(DrainAll(bytes), got);
-  EXPECT_EQ(got.size(), 16u);
+  EXPECT_EQ(got.size(), 15u);
 }
 
 TEST(input_decoder, TableSequencesWin) {
@@ -433,6 +425,118 @@ TEST(input_decoder, RandomInputNeverLosesTheNextKey) {
   }
 }
 
+// ---------------------------------------------------------------- pastes
+
+struct EventCase {
+  const char* name;
+  std::string input;
+  std::vector<Got> want;
+};
+
+class PasteCase : public ::testing::TestWithParam<EventCase> {};
+
+TEST_P(PasteCase, GivesTheEvents) {
+  const EventCase& c = GetParam();
+  EXPECT_EQ(DecodeAll(c.input), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    input_decoder_pastes, PasteCase,
+    ::testing::Values(
+        EventCase{"Text", "\x1b[200~hi there\x1b[201~", {P{"hi there"}}},
+        // Inside a paste nothing is a key: Ctrl-C, Enter, sequences stay text.
+        EventCase{"ControlsAreText",
+                  "\x1b[200~abc\x03"
+                  "def\r\nx\t\x7f\x1b[201~",
+                  {P{"abc\x03"
+                     "def\r\nx\t\x7f"}}},
+        EventCase{"SequencesAreText",
+                  "\x1b[200~a\x1b[Ab\x1b]0;t\a\x1b[<0;1;1M\x1b[201~\x1b[A",
+                  {P{"a\x1b[Ab\x1b]0;t\a\x1b[<0;1;1M"}, Named(KeyUp)}},
+        EventCase{"StartMarkerInsideIsText", "\x1b[200~a\x1b[200~b\x1b[201~", {P{"a\x1b[200~b"}}},
+        EventCase{"Utf8",
+                  "\x1b[200~\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\x1b[201~",
+                  {P{"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"}}},
+        EventCase{"InvalidUtf8IsReplaced",
+                  "\x1b[200~a\xff\xc3z\xed\xa0\x80\x1b[201~",
+                  {P{"a\xef\xbf\xbd\xef\xbf\xbdz\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}}},
+        EventCase{"EmptyGivesNothing", "x\x1b[200~\x1b[201~y", {Rune('x'), Rune('y')}},
+        EventCase{"KeysAround", "a\x1b[200~b\x1b[201~\x03", {Rune('a'), P{"b"}, Ctl('\x03')}},
+        EventCase{"EscThenPaste", "\x1b\x1b[200~\x03\x1b[201~", {kEscKey, P{"\x03"}}},
+        EventCase{"TwoPastes", "\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~", {P{"a"}, P{"b"}}},
+        // The input ended inside: what came is delivered, as text.
+        EventCase{"CutByTheEnd", "\x1b[200~ab\x1b[20", {P{"ab\x1b[20"}}},
+        // Without the markers, bytes are keys as ever.
+        EventCase{"NoMarkers", "a\r\x03", {Rune('a'), K{KeyEnter, ModNone, 13}, Ctl('\x03')}}),
+    testing::CaseName());
+
+TEST(input_decoder_paste, AsciiInputReplacesHighBytes) {
+  InputDecoder d({}, false);
+  d.Feed("\x1b[200~\xc3\xa9z\x1b[201~");
+  EXPECT_EQ(DrainAll(d), (std::vector<Got>{P{"\xef\xbf\xbd\xef\xbf\xbdz"}}));
+}
+
+// A paste cut by pauses shorter than the hold limit is still one event; a cut
+// character and a cut end marker are joined.
+TEST(input_decoder_paste, PausesInsideAreJoined) {
+  using namespace std::chrono_literals;
+  const TimePoint t0 = TimePoint{} + 1h;
+  InputDecoder d;
+  d.Feed("\x1b[200~line one\r\xe2\x82");
+  EXPECT_EQ(d.WaitDeadline(t0, 25ms), t0 + InputDecoder::kHoldLimit);
+  EXPECT_FALSE(d.ExpireAt(t0 + 500ms));
+  d.Feed("\xac\x1b[2");
+  EXPECT_FALSE(d.DelayRunning());  // new bytes: the limit counts from the next wait
+  EXPECT_EQ(d.WaitDeadline(t0 + 900ms, 25ms), t0 + 900ms + InputDecoder::kHoldLimit);
+  EXPECT_FALSE(d.ExpireAt(t0 + 1800ms));
+  EXPECT_FALSE(d.HasEvents());
+  d.Feed("01~z");
+  EXPECT_FALSE(d.Pending());
+  EXPECT_EQ(DrainAll(d), (std::vector<Got>{P{"line one\r\xe2\x82\xac"}, Rune('z')}));
+}
+
+// A paste whose end never comes ends at the hold limit: its text is
+// delivered, and later bytes are keys again.
+TEST(input_decoder_paste, EndsAtTheHoldLimit) {
+  using namespace std::chrono_literals;
+  const TimePoint t0 = TimePoint{} + 1h;
+  InputDecoder d;
+  d.Feed("\x1b[200~abc\x1b[20");
+  const auto due = d.WaitDeadline(t0, 25ms);
+  ASSERT_TRUE(due.has_value());
+  EXPECT_TRUE(d.ExpireAt(*due));
+  EXPECT_FALSE(d.Pending());
+  d.Feed("\x03");
+  EXPECT_EQ(DrainAll(d), (std::vector<Got>{P{"abc\x1b[20"}, Ctl('\x03')}));
+}
+
+// A paste larger than one event holds comes in pieces, in order, nothing
+// lost, each piece whole characters.
+TEST(input_decoder_paste, HugePasteComesInPieces) {
+  std::string text;
+  while (text.size() < 2 * InputDecoder::kMaxPasteChunk + 1000) text += "ab\xc3\xa9\xe2\x82\xac\n";
+  InputDecoder d;
+  d.Feed("\x1b[200~");
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < text.size(); at += 4093) {
+    d.Feed(std::string_view(text).substr(at, 4093));
+    while (auto ev = d.Next()) pieces.push_back(std::get<PasteEvent>(*ev).text);
+  }
+  EXPECT_EQ(pieces.size(), 2u);  // no piece before the size is reached
+  d.Feed("\x1b[201~");
+  while (auto ev = d.Next()) pieces.push_back(std::get<PasteEvent>(*ev).text);
+  ASSERT_EQ(pieces.size(), 3u);
+  std::string joined;
+  for (const auto& p : pieces) {
+    EXPECT_LE(p.size(), InputDecoder::kMaxPasteChunk);
+    EXPECT_FALSE(p.empty());
+    const auto last = static_cast<unsigned char>(p.back());
+    EXPECT_TRUE(last < 0x80 || last == 0xac) << "a piece that ends inside a character";
+    joined += p;
+  }
+  EXPECT_TRUE(joined == text);
+}
+
 // ------------------------------------------------------- terminal strings
 
 // The reply: a 200-byte OSC string whose second half comes 60 ms
@@ -440,7 +544,7 @@ TEST(input_decoder, RandomInputNeverLosesTheNextKey) {
 TEST(input_decoder_string, CutByAPauseIsStillDropped) {
   using namespace std::chrono_literals;
   const TimePoint t0 = TimePoint{} + 1h;
-  const std::string reply = "\x1b]4;1;rgb:" + std::string(186, 'f') + "\x1b\\";
+  const std::string reply = "\x1b]4;1;rgb:" + std::string(188, 'f') + "\x1b\\";
   InputDecoder d;
   d.Feed(std::string_view(reply).substr(0, 100));
   EXPECT_EQ(d.WaitDeadline(t0, 25ms), t0 + InputDecoder::kHoldLimit);
@@ -612,8 +716,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"Utf1005", "\x1b[M \xc4\x80\xc3\xbf"}, Bad{"Urxvt1015", "\x1b[32;10;5M"}),
     testing::CaseName());
 
-// The byte that breaks a report is no part of it: decoded as it stands.
+// The byte that breaks a report is no part of it: decoded as it stands. An
+// Esc just before a report is the Esc key, and the report still one.
 TEST(input_decoder_mouse, BreakingByteIsDecoded) {
+  EXPECT_EQ(DecodeAll("\x1b\x1b[M !!z"), (std::vector<Got>{kEscKey, Rune('z')}));
+  EXPECT_EQ(DecodeAll("\x1b\x1b[<0;1;2M"),
+            (std::vector<Got>{kEscKey, M{0, 1, MouseButton::Left, MouseAction::Press}}));
   EXPECT_EQ(DecodeAll("\x1b[<0;5\x01z"), (std::vector<Got>{Ctl('\x01'), Rune('z')}));
   EXPECT_EQ(DecodeAll("\x1b[<0;5\x1b[A"), (std::vector<Got>{Named(KeyUp)}));
   EXPECT_EQ(DecodeAll("\x1b[M !"), std::vector<Got>{});  // cut by the end: dropped

@@ -8,6 +8,7 @@
 
 namespace {
 
+using widgets::LinePieces;
 using widgets::LineStore;
 
 // Lines of 0 to 40 characters, each telling its own index.
@@ -69,6 +70,47 @@ TEST(LineStoreTest, LinesWithAnyBytesComeBackAsGiven) {
   s.Append("\xE2\x94\x80 \xFF");
   EXPECT_EQ(s[0], nul);
   EXPECT_EQ(s[1], "\xE2\x94\x80 \xFF");
+}
+
+TEST(LineStoreTest, DroppedLinesGoAndTheRestKeepTheirPlaces) {
+  LineStore s;
+  std::vector<std::uint64_t> at;
+  for (std::size_t i = 0; i < 3000; ++i) at.push_back(s.Append(LineAt(i)));
+  s.DropFront(1500);
+  ASSERT_EQ(s.Size(), 1500u);
+  EXPECT_EQ(s[0], LineAt(1500));
+  EXPECT_EQ(s[1499], LineAt(2999));
+  EXPECT_EQ(s.PositionOf(0), at[1500]);
+  EXPECT_EQ(s.Piece(at[2000] + 5, 3), LineAt(2000).substr(5, 3));
+  s.Append("next");
+  EXPECT_EQ(s[1500], "next");
+  s.DropFront(99999);  // more than there are
+  EXPECT_TRUE(s.Empty());
+  EXPECT_EQ(s[0], "");
+  s.Append("again");
+  EXPECT_EQ(s.ToVector(), std::vector<std::string>{"again"});
+}
+
+TEST(LinePiecesTest, RowsArePiecesOfTheLinesAndDropFromTheFront) {
+  LineStore lines;
+  LinePieces rows(lines);
+  for (std::size_t i = 0; i < 2500; ++i) {
+    const std::uint64_t at = lines.Append("abc " + std::to_string(i));
+    rows.Append(at, 3);
+    rows.Append(at + 4, static_cast<std::uint32_t>(std::to_string(i).size()));
+  }
+  ASSERT_EQ(rows.Size(), 5000u);
+  EXPECT_EQ(rows[0], "abc");
+  EXPECT_EQ(rows[4999], "2499");
+  rows.DropFront(2049);
+  lines.DropFront(1024);
+  ASSERT_EQ(rows.Size(), 2951u);
+  EXPECT_EQ(rows[0], "1024");
+  EXPECT_EQ(rows.PositionOf(0), lines.PositionOf(0) + 4);
+  EXPECT_EQ(rows.ToVector().back(), "2499");
+  EXPECT_EQ(rows[2951], "");
+  rows.Clear();
+  EXPECT_TRUE(rows.Empty());
 }
 
 }  // namespace

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/fake_widget.h"
+#include "tests/growth.h"
 #include "widgets/term/memory_screen.h"
+#include "widgets/wdgt_label.h"
 
 namespace widgets {
 
@@ -181,6 +185,48 @@ TEST(LinearLayoutFlags, GroupsAreReadAsWholeValues) {
   EXPECT_EQ(f.ClearAlignH(), LFAlignVBottom);
   EXPECT_EQ(f.ClearAlignV(), LFAlignHCenter);
   EXPECT_EQ(LFDefault, LayoutFlag{15});
+}
+
+// Children destroyed while the layout lives leave it one by one; in order or
+// in reverse, each leaving costs the same, however many there are.
+TEST(LinearLayoutChildren, DestroyingManyChildrenGrowsLinearly) {
+  for (const bool reverse : {false, true}) {
+    // The best of a few timings of the destruction alone.
+    const auto destroy = [reverse](std::int64_t n) {
+      double best = 1e30;
+      for (int run = 0; run < 3; ++run) {
+        auto layout = NewLinearLayout("column", StyleDefault);
+        std::vector<std::unique_ptr<Label>> kids;
+        for (std::int64_t i = 0; i < n; ++i) {
+          kids.push_back(NewLabel("kid", StyleDefault));
+          layout->Add(kids.back().get());
+        }
+        if (reverse) std::reverse(kids.begin(), kids.end());
+        const auto start = std::chrono::steady_clock::now();
+        for (auto& kid : kids) kid.reset();
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        EXPECT_TRUE(layout->Widgets().empty());
+      }
+      return best;
+    };
+    EXPECT_LT(destroy(160000) / destroy(40000), testing::kLinearGrowthBound)
+        << (reverse ? "in reverse" : "in order");
+  }
+}
+
+TEST(LinearLayoutChildren, WidgetsFollowsEveryChange) {
+  FakeWidget a("A"), b("B"), c("C");
+  auto layout = NewLinearLayout("column", StyleDefault);
+  layout->Add(&a);
+  layout->Add(&b);
+  EXPECT_EQ(layout->Widgets(), (std::vector<Widget*>{&a, &b}));
+  layout->Insert(&c, 1);
+  EXPECT_EQ(layout->Widgets(), (std::vector<Widget*>{&a, &c, &b}));
+  layout->Delete(&a);
+  layout->Add(&c);
+  EXPECT_EQ(layout->Widgets(), (std::vector<Widget*>{&b, &c}));
+  EXPECT_EQ(layout->IndexOf(&c), 1);
 }
 
 TEST(LinearLayoutChildren, SetWeightAcceptsZeroAndUp) {

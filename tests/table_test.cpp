@@ -187,9 +187,13 @@ TEST(Table, EnterSelectsAndDigitsAskForASort) {
   EXPECT_EQ(headers, std::vector<std::int64_t>{1});
   EXPECT_EQ(table->SortColumn(), 1);
   MemoryScreen screen(12, 1);
-  EXPECT_EQ(Draw(*table, screen, {0, 0}, {12, 1}), Rows{"Name   │Si v"});
+  EXPECT_EQ(Draw(*table, screen, {0, 0}, {12, 1}), Rows{"Name   │Si ▼"});
   table->SetSort(0, SortOrder::Ascending);
+  EXPECT_EQ(Draw(*table, screen, {0, 0}, {12, 1}), Rows{"Name ▲ │Size"});
+  screen.SetShowsUnicode(false);
   EXPECT_EQ(Draw(*table, screen, {0, 0}, {12, 1}), Rows{"Name ^ │Size"});
+  table->SetSort(1, SortOrder::Descending);
+  EXPECT_EQ(Draw(*table, screen, {0, 0}, {12, 1}), Rows{"Name   │Si v"});
 }
 
 TEST(Table, CellCursorMovesWithLeftAndRightAndScrollsColumns) {

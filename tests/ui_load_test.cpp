@@ -51,6 +51,9 @@ std::size_t HeldBytes(const LineStore& lines) {
   return n;
 }
 
+// The display lines are pieces of the messages: a position and a length.
+std::size_t HeldBytes(const LinePieces& rows) { return rows.Size() * 12; }
+
 struct Press {
   KeyCode key;
   char32_t ch;
@@ -124,9 +127,10 @@ TEST(ui_load, EveryKeyHandledAndMemoryOnlyForTheLog) {
                 row("LL: Handling Event: Up"), row("LL: Pushing to Widget: test-list"), row("> ")}))
       << "the last keys' trace is not the last thing on screen";
 
-  // Memory: what the two logs (the raw lines and the wrapped ones) hold, and
-  // a little slack for the spare room of their last blocks and of the block
-  // lists; nothing per key (in the full run 40 bytes a key would exceed it).
+  // Memory: what the two logs (the messages and the rows wrapped from them)
+  // hold, at most a message's bytes and 16 more, and a little slack for the
+  // spare room of their last blocks and of the block lists; nothing per key
+  // (in the full run 40 bytes a key would exceed it).
   const std::size_t grown = AllocatedBytes() - before;
   const std::size_t held = HeldBytes(console.RawLog()) + HeldBytes(console.LogLines()) - heldBefore;
   EXPECT_LT(grown, held + held / 16 + (1u << 20))

@@ -17,6 +17,9 @@ namespace widgets {
 
 namespace {
 
+// What the input line starts with.
+constexpr std::string_view kPrompt = "> ";
+
 // Every piece between single spaces: k spaces give k + 1 words, so two
 // spaces in a row give an empty word.
 std::vector<std::string> SplitAtSpaces(std::string_view line) {
@@ -30,7 +33,36 @@ std::vector<std::string> SplitAtSpaces(std::string_view line) {
   return words;
 }
 
+// The bytes of `raw` from `at` that a wrapped row shows: the same bytes,
+// except that the row has U+FFFD for each invalid byte. Their length, or
+// npos when the row does not start at `at`.
+std::size_t MatchRow(std::string_view raw, std::size_t at, std::string_view row) {
+  constexpr std::string_view kStandIn = "\uFFFD";
+  std::size_t i = at;
+  for (std::size_t j = 0; j < row.size();) {
+    if (i >= raw.size()) return std::string_view::npos;
+    const unicode::Decoded d = unicode::DecodeUtf8(raw, i);
+    const std::string_view shown = d.valid ? raw.substr(i, d.length) : kStandIn;
+    if (row.substr(j, shown.size()) != shown) return std::string_view::npos;
+    i += d.length;
+    j += shown.size();
+  }
+  return i - at;
+}
+
 }  // namespace
+
+// Where a row wrapped from `raw` lies, from `from` on: past the white space
+// and line feeds that the wrapping dropped.
+Cli::RawPiece Cli::FindRow(std::string_view raw, std::size_t from, std::string_view row) {
+  for (std::size_t at = from; at <= raw.size();) {
+    const std::size_t length = MatchRow(raw, at, row);
+    if (length != std::string_view::npos) return {at, length};
+    if (at == raw.size()) break;
+    at += unicode::DecodeUtf8(raw, at).length;
+  }
+  return {from, 0};  // not reached: every row is a piece of its message
+}
 
 Cli::Cli() : input(std::make_unique<detail::TextBuffer>()) {}
 Cli::~Cli() = default;
@@ -209,12 +241,37 @@ void Cli::LogArgs(std::string_view format, helpers::FormatArgs args) {
   // of its own but what the logs keep.
   logScratch.clear();
   helpers::AppendSprintf(logScratch, format, args);
-  rawLog.Append(logScratch);
+  const std::uint64_t at = rawLog.Append(logScratch);
   // Any inner width of 0 or less wraps alike (no line is broken), so the
   // narrowest consoles share 0 rather than computing w - 2 for any w.
   const std::int64_t inner = w > 2 ? w - 2 : 0;
-  helpers::ForEachWrappedLine(logScratch, inner,
-                              [this](std::string_view line) { log.Append(line); });
+  // Each wrapped row is kept as the piece of the message it shows: the
+  // message as it is when it fits, else found from where the last row ended
+  // (the wrapping drops white space at the breaks).
+  std::size_t from = 0;
+  helpers::ForEachWrappedLine(logScratch, inner, [&](std::string_view row) {
+    const bool same = row.data() == logScratch.data();
+    const RawPiece p = same ? RawPiece{0, row.size()} : FindRow(logScratch, from, row);
+    log.Append(at + p.start, static_cast<std::uint32_t>(p.length));
+    from = p.start + p.length;
+  });
+  trimLog();
+}
+
+void Cli::SetLogLimit(std::size_t lines) {
+  logLimit = lines;
+  trimLog();
+}
+
+// The oldest rows over the limit go, then the messages none of whose rows
+// is left.
+void Cli::trimLog() {
+  if (logLimit == 0 || log.Size() <= logLimit) return;
+  log.DropFront(log.Size() - logLimit);
+  const std::uint64_t kept = log.PositionOf(0);
+  std::size_t gone = 0;
+  while (gone + 1 < rawLog.Size() && rawLog.PositionOf(gone + 1) <= kept) ++gone;
+  rawLog.DropFront(gone);
 }
 
 LogFunc Cli::Logger() {
@@ -294,6 +351,13 @@ void Cli::drawLog(const LogRows& r, CellStyle s, TermScreen& screen) const {
 // "> ", the line up to the cursor, the cursor cell (reverse while active),
 // then the rest. Nothing is cut: a long line runs over the right border, up
 // to the grid's edge, where drawing stops.
+std::optional<Coord> Cli::CursorPos() const {
+  const std::string_view before = std::string_view(Value()).substr(0, input->Cursor().byte);
+  const std::int64_t col =
+      detail::SatAdd(1 + unicode::TextWidth(kPrompt), unicode::TextWidth(before));
+  return Coord{col, detail::SatSub(boxRows(), 1)};
+}
+
 void Cli::drawPrompt(CellStyle s, TermScreen& screen) const {
   const std::string_view text(Value());
   const std::size_t at = input->Cursor().byte;
@@ -301,7 +365,7 @@ void Cli::drawPrompt(CellStyle s, TermScreen& screen) const {
   const std::string_view under = atEnd ? std::string_view(" ") : input->At(input->Cursor());
   const std::string_view after = text.substr(atEnd ? at : at + under.size());
   const std::int64_t row = detail::SatSub(detail::SatAdd(y, boxRows()), 1);
-  std::int64_t col = helpers::DrawText(detail::SatAdd(x, 1), row, "> ", s, screen);
+  std::int64_t col = helpers::DrawText(detail::SatAdd(x, 1), row, kPrompt, s, screen);
   col = helpers::DrawText(col, row, text.substr(0, at), s, screen);
   col = helpers::DrawText(col, row, under, s.Reverse(active), screen);
   helpers::DrawText(col, row, after, s, screen);

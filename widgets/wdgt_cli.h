@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +70,9 @@ class WIDGETS_API Cli : public WidgetBase {
   /// Inserts a paste whole at the cursor while active: what typing takes of
   /// it, its line breaks as spaces.
   bool HandlePaste(PasteEvent& ev) override;
+  /// The prompt's text cursor, on the last row inside the box; none when the
+  /// line runs past the box.
+  std::optional<Coord> CursorPos() const override;
 
   /// Formats in the printf manner and appends the message to the log.
   template <class... A>
@@ -98,6 +102,12 @@ class WIDGETS_API Cli : public WidgetBase {
   void SetTitle(std::string_view text) { title = std::string(text); }
   /// The title of the top border.
   const std::string& Title() const { return title; }
+  /// Keeps at most `lines` display lines in the log: past it the oldest go,
+  /// and with them the messages none of whose lines is left. 0 (the
+  /// default) keeps every line, as the console is written.
+  void SetLogLimit(std::size_t lines);
+  /// The limit of SetLogLimit; 0 for none.
+  std::size_t LogLimit() const { return logLimit; }
   /// Whether the box stays inside the area (its bottom border on row
   /// y + h - 1, one log row fewer) rather than one row below it (the
   /// default, as the console is written).
@@ -125,8 +135,8 @@ class WIDGETS_API Cli : public WidgetBase {
   std::int64_t HistoryPosition() const { return historyPosition; }
   /// The command names, in the order of registration.
   const std::vector<std::string>& Commands() const { return commands; }
-  /// The display lines, oldest first.
-  const LineStore& LogLines() const { return log; }
+  /// The display lines, oldest first: each a piece of a message of RawLog.
+  const LinePieces& LogLines() const { return log; }
   /// The formatted messages, unwrapped, oldest first.
   const LineStore& RawLog() const { return rawLog; }
   /// How many lines the view is scrolled back from the newest; 0 shows it.
@@ -144,6 +154,11 @@ class WIDGETS_API Cli : public WidgetBase {
   bool pageUp();
   bool pageDown();
   void showHistory(std::int64_t index);
+  struct RawPiece {
+    std::size_t start, length;
+  };
+  static RawPiece FindRow(std::string_view raw, std::size_t from, std::string_view row);
+  void trimLog();
   // The rows the box covers below its top row: h, or h - 1 kept inside.
   std::int64_t boxRows() const { return boxInside ? (h > 0 ? h - 1 : 0) : h; }
   // The log's rows on the grid: lines first .. end - 1 back from the newest
@@ -158,7 +173,7 @@ class WIDGETS_API Cli : public WidgetBase {
 
   std::string title;
   LineStore rawLog;
-  LineStore log;
+  LinePieces log{rawLog};
   std::string logScratch;  // the message being logged, its room kept
   std::int64_t logPosition = 0;
   std::unique_ptr<detail::TextBuffer> input;  // the input line, edited by whole characters
@@ -170,6 +185,7 @@ class WIDGETS_API Cli : public WidgetBase {
   KeyMap keyMap;
   bool unicodeInput = false;
   bool boxInside = false;
+  std::size_t logLimit = 0;
 };
 
 /// A console initialised with `id` and `style`.

@@ -57,6 +57,7 @@ void LinearLayout::Add(Widget* n) {
     addWeight(n, 1);
   }
   widgets.push_back(n);
+  listedStale = true;
 }
 
 void LinearLayout::Insert(Widget* n, std::int64_t idx) {
@@ -69,6 +70,7 @@ void LinearLayout::Insert(Widget* n, std::int64_t idx) {
   addWeight(n, 1);
   const auto size = static_cast<std::int64_t>(widgets.size());
   widgets.insert(widgets.begin() + std::clamp<std::int64_t>(idx, 0, size), n);
+  listedStale = true;
 }
 
 // A weight for a child that has none (a new one, or one whose entry Init
@@ -77,9 +79,20 @@ void LinearLayout::addWeight(const Widget* wd, std::int64_t weight) {
   if (layoutWeights.try_emplace(wd, weight).second) weightSum.Add(weight);
 }
 
+// Searched from both ends at once: a child near either end is found at once.
 std::int64_t LinearLayout::IndexOf(const Widget* n) const {
   if (!Contains(n)) return -1;
-  return std::find(widgets.begin(), widgets.end(), n) - widgets.begin();
+  for (std::size_t front = 0, back = widgets.size(); front < back; ++front) {
+    if (widgets[front] == n) return static_cast<std::int64_t>(front);
+    if (widgets[--back] == n) return static_cast<std::int64_t>(back);
+  }
+  return -1;
+}
+
+const std::vector<Widget*>& LinearLayout::Widgets() const {
+  if (listedStale) listed.assign(widgets.begin(), widgets.end());
+  listedStale = false;
+  return listed;
 }
 
 void LinearLayout::Delete(const Widget* n) {
@@ -91,6 +104,7 @@ void LinearLayout::DeleteIndex(std::int64_t idx) {
   if (idx < 0 || idx >= static_cast<std::int64_t>(widgets.size())) return;
   Widget* removed = widgets[static_cast<std::size_t>(idx)];
   widgets.erase(widgets.begin() + idx);
+  listedStale = true;
   Release(*removed);
   members.erase(removed);
   layoutFlags.erase(removed);

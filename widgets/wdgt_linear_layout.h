@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -133,7 +134,7 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   std::optional<std::int64_t> FixedSize(const Widget* wd) const;
 
   /// The children, in display and Tab order.
-  const std::vector<Widget*>& Widgets() const { return widgets; }
+  const std::vector<Widget*>& Widgets() const;
   /// A child's flags entry; empty when it has none.
   std::optional<LayoutFlag> Flags(const Widget* wd) const;
   /// A child's weight; empty for a non-child.
@@ -208,8 +209,13 @@ class WIDGETS_API LinearLayout : public WidgetBase, public Loggable {
   double sharedWeights() const;
   LayoutFlag flagsOf(const Widget& wd) const;
 
+  // The children live in a deque, so that removing them from either end (as
+  // destroying them in order, or in reverse, does) costs the same for each;
+  // Widgets() copies them into `listed` only when asked after a change.
   LinearLayoutOrient orientation = LinLayV;
-  std::vector<Widget*> widgets;
+  std::deque<Widget*> widgets;
+  mutable std::vector<Widget*> listed;
+  mutable bool listedStale = false;
   std::unordered_set<const Widget*> members;
   std::unordered_map<const Widget*, LayoutFlag> layoutFlags;
   std::unordered_map<const Widget*, std::int64_t> layoutWeights;

@@ -138,10 +138,10 @@ void List::Draw(TermScreen& screen) {
   // Items are cut to the room in columns, between characters; a boxed list
   // narrower than its border has no room, and shows no item text.
   const std::int64_t room = w > borderSize ? w - borderSize : 0;
-  auto [first, end] = rowsOnGrid(screen.Dimensions().second);
-  if (boxInside && borderSize > 0) {
-    end = std::min(end, std::max<std::int64_t>(detail::SatSub(h, 2), 0));
-  }
+  const auto [first, onGrid] = rowsOnGrid(screen.Dimensions().second);
+  const std::int64_t end = boxInside && borderSize > 0
+                               ? std::min(onGrid, std::max<std::int64_t>(detail::SatSub(h, 2), 0))
+                               : onGrid;
   for (std::int64_t i = first; i < end; ++i) {
     const std::string_view text = helpers::CutToWidth(list[static_cast<std::size_t>(i)], room);
     helpers::DrawText(detail::SatAdd(x, 1), y + 1 + i, text, itemStyle(i, listStyle), screen);

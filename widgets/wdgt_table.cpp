@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "widgets/detail/marks.h"
 #include "widgets/detail/row_cursor.h"
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/detail/saturate.h"
 #include "widgets/helpers/text_helpers.h"
+#include "widgets/term/unicode.h"
 
 namespace widgets {
 
@@ -187,11 +189,16 @@ void Table::keepCursorColumnInView(const std::vector<Span>& spans) {
   }
 }
 
-std::string Table::headerText(std::int64_t column, std::int64_t width) const {
+// The order's mark has an ASCII form for a terminal without Unicode.
+std::string Table::headerText(std::int64_t column, std::int64_t width,
+                              const TermScreen& screen) const {
   const std::string& title = columns[static_cast<std::size_t>(column)].title;
   if (column != sortColumn || width < 2) return std::string(helpers::CutToWidth(title, width));
-  const char* mark = sortOrder == SortOrder::Ascending ? " ^" : " v";
-  return std::string(helpers::CutToWidth(title, width - 2)) + mark;
+  const bool up = sortOrder == SortOrder::Ascending;
+  std::string text(helpers::CutToWidth(title, width - 2));
+  text += ' ';
+  unicode::AppendUtf8(text, detail::Mark(screen, up ? U'▲' : U'▼', up ? U'^' : U'v'));
+  return text;
 }
 
 void Table::drawSeparators(TermScreen& screen, std::int64_t screenRow,
@@ -232,7 +239,7 @@ void Table::Draw(TermScreen& screen) {
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const Span s = spans[i];
     helpers::DrawTextPadded(detail::SatAdd(x, s.x), y,
-                            headerText(static_cast<std::int64_t>(i), s.width), s.width,
+                            headerText(static_cast<std::int64_t>(i), s.width, screen), s.width,
                             base.Bold(true), screen);
   }
   drawSeparators(screen, y, spans, base.Bold(true));

@@ -49,10 +49,11 @@ enum class SortOrder { None, Ascending, Descending };
 /// Up, Down, PgUp, PgDn, Home and End move the cursor row, Enter selects it;
 /// with a cell cursor (SetCellCursor) Left and Right move the cursor column.
 /// The keys 1 to 9 call the header callback for that column, so that the
-/// user can sort; the table shows the order set by SetSort in the header.
+/// user can sort; the table shows the order set by SetSort in the header
+/// (▲ or ▼, ^ or v where the terminal shows no Unicode).
 ///
 /// ~~~
-///   Name      │Size ^│Modified
+///   Name      │Size ▲│Modified
 ///   alpha.txt │    12│2026-01-02
 ///   beta.txt  │   340│2026-02-03    (the cursor row, reversed)
 /// ~~~
@@ -141,7 +142,7 @@ class WIDGETS_API Table : public WidgetBase {
   std::int64_t pageRows() const { return std::max<std::int64_t>(h - 1, 1); }
   std::vector<Span> layoutColumns() const;
   void keepCursorColumnInView(const std::vector<Span>& spans);
-  std::string headerText(std::int64_t column, std::int64_t width) const;
+  std::string headerText(std::int64_t column, std::int64_t width, const TermScreen& screen) const;
   void drawRow(TermScreen& screen, std::int64_t row, std::int64_t screenRow,
                const std::vector<Span>& spans, CellStyle base);
   void drawSeparators(TermScreen& screen, std::int64_t screenRow, const std::vector<Span>& spans,

@@ -122,7 +122,7 @@ TextPos AtColumn(const TextBuffer& t, const Row& r, std::int64_t col) {
 }  // namespace
 
 // The text; the first row in view (and whether an edit may have moved its
-// start, and where the row after it began when last drawn); the columns
+// start, and up to where an edit may move it, as of the last frame); the columns
 // scrolled sideways without wrapping; the column Up and Down keep to.
 struct TextArea::State {
   TextBuffer text;
@@ -321,7 +321,10 @@ void TextArea::Draw(TermScreen& screen) {
   }
   const std::int64_t skip = wrap ? 0 : s.sideways;
   Row r = rows.At(s.top);
-  s.topEnd = r.next.index;
+  // An edit in the top row may let its start join the row above, unless
+  // it starts a line.
+  const bool startsLine = s.top.index == 0 || t.At(t.Prev(s.top)) == "\n";
+  s.topEnd = startsLine ? 0 : r.next.index;
   for (std::int64_t i = 0; i < h; ++i, r = rows.Next(r)) {
     const std::int64_t row = detail::SatAdd(y, i);
     std::int64_t col = -skip;  // from the area's left edge

@@ -152,7 +152,10 @@ class WIDGETS_API Widget {
   virtual std::uint64_t PopupOrder() const { return 0; }
   /// Draws the open pop-up. It is called after the tree's Draw, outside
   /// Coord::DrawOffset, so a widget keeps the absolute place it was drawn at
-  /// during Draw for it.
+  /// during Draw for it; one that was not drawn since its last DrawPopup (a
+  /// container left it out of the frame) draws no pop-up. The library's own
+  /// widgets draw their pop-ups in Draw too, so that a loop that only calls
+  /// the root's Draw still shows them, and DrawTree puts them on top.
   virtual void DrawPopup(TermScreen& screen);
 
  protected:

@@ -39,11 +39,14 @@ def read_dump(path):
 
 @unittest.skipUnless(tmux_available() and PROBE, "needs tmux and the cells probe")
 class CellsInTmux(unittest.TestCase):
-    def run_probe(self, term, lang):
+    def run_probe(self, term, lang, output=None):
         tmp = tempfile.mkdtemp(prefix="cells-e2e-")
         self.addCleanup(shutil.rmtree, tmp)
         dump = os.path.join(tmp, "dump")
-        s = TmuxSession([PROBE, dump], width=W, height=H, term=term, env={"LC_ALL": lang})
+        env = {"LC_ALL": lang}
+        if output:
+            env["WIDGETS_OUTPUT"] = output
+        s = TmuxSession([PROBE, dump], width=W, height=H, term=term, env=env)
         s.start()
         self.addCleanup(s.close)
         rows, styled = read_dump(dump)
@@ -64,9 +67,20 @@ class CellsInTmux(unittest.TestCase):
         self.assertIn("│👍 ok 한글    │", rows[6])
         self.assertEqual(rows[9].rstrip(), "wide at the edge: ñé")
 
-    def test_clusters_sent_in_part_keep_every_later_cell_in_its_column(self):
+    def test_clusters_keep_every_later_cell_in_its_column(self):
         s, rows, _ = self.run_probe("xterm-256color", "C.UTF-8")
         self.assertEqual(rows[CUT_CLUSTERS_ROW].rstrip(), "│👨‍👩‍👧‍👦│🇫🇷│👩‍💻│x│")
+        row = s.lines()[CUT_CLUSTERS_ROW].rstrip()
+        # Every border after a cluster is there, none joined into it, and the
+        # row ends in its column (tmux may hold fewer code points of a long
+        # sequence than were sent).
+        self.assertEqual(row.count("│"), 5, row)
+        self.assertTrue(row.endswith("│x│"), row)
+        self.assertNotIn("??", row)
+        self.assertEqual(s.display("#{cursor_flag}"), "0")
+
+    def test_ncurses_shows_a_cluster_it_cannot_hold_as_its_first_character(self):
+        s, _, _ = self.run_probe("xterm-256color", "C.UTF-8", output="ncurses")
         # The family as its first person, the flag as its region's letters,
         # the coder as a woman: nothing joins the border after it.
         self.assertEqual(s.lines()[CUT_CLUSTERS_ROW].rstrip(), "│👨│FR│👩│x│")

@@ -58,8 +58,8 @@ class FilesTest(unittest.TestCase):
         make_file(os.path.join(self.root, "a.md"), 7, "2025-12-31 23:59")
         make_file(os.path.join(self.root, "docs", "guide.md"), 42, "2023-03-03 03:03")
 
-    def start(self):
-        s = TmuxSession([FILES, self.root], term="xterm-256color", banner=[BANNER])
+    def start(self, env=None):
+        s = TmuxSession([FILES, self.root], term="xterm-256color", banner=[BANNER], env=env)
         self.addCleanup(s.close)
         s.start()
         s.wait_for("^" + re.escape(HINT))
@@ -114,24 +114,33 @@ class FilesTest(unittest.TestCase):
     def test_sort_by_a_column_and_reverse_it_and_move_in_the_table(self):
         s = self.start()
         s.send_keys("Tab", "2")  # the table takes the sort keys
-        s.wait_for(r"│Size \^")
+        s.wait_for(r"│Size ▲")
         lines = s.lines()
         self.assertEqual([l[29:].split("│")[0].rstrip() for l in lines[2:5]],
                          ["a.md", "notes.txt", "big.bin"])
         s.send_keys("2")
-        s.wait_for(r"│Size v")
+        s.wait_for(r"│Size ▼")
         self.assertEqual([l[29:].split("│")[0].rstrip() for l in s.lines()[2:5]],
                          ["big.bin", "notes.txt", "a.md"])
         s.send_keys("3")
-        s.wait_for(r"│Modified \^")
+        s.wait_for(r"│Modified ▲")
         self.assertEqual([l[29:].split("│")[0].rstrip() for l in s.lines()[2:5]],
                          ["big.bin", "notes.txt", "a.md"])
         # Its cursor row moves with Down; Tab takes the focus back to the tree.
         s.send_keys("1", "Down")
-        s.wait_for(r"Name \^")
+        s.wait_for(r"Name ▲")
         self.assertTrue(has_style(self.styled(s, 3), 7, "big.bin"))
         s.send_keys("Tab")
         s.wait_for(r"\x1b\[[\d;]*2[\d;]*mbig\.bin", escapes=True)
+        s.send_keys("C-c")
+        assert_ended_cleanly(self, s, BANNER)
+
+    def test_the_sort_mark_in_an_ascii_locale(self):
+        s = self.start(env={"LANG": "C", "LC_ALL": "C"})
+        s.send_keys("Tab", "2")
+        s.wait_for(r"Size \^")
+        s.send_keys("2")
+        s.wait_for(r"Size v")
         s.send_keys("C-c")
         assert_ended_cleanly(self, s, BANNER)
 

@@ -70,11 +70,12 @@ class HelloWidgetsTest(unittest.TestCase):
         s.send_keys("Tab")
         self.assertLogEndsWith(s, ["LL: Handling Event: Tab", "LL: Pushing to Widget: fruit",
                                    "LL: Setting Active: buttons", "LL: Setting Active: ok"])
-        self.assertIn("1mOk", s.capture(escapes=True).split("\n")[9], "focused button not bold")
+        self.assertRegex(s.capture(escapes=True).split("\n")[9], r"\x1b\[(?:\d+;)*1m[^\x1b]*Ok",
+                         "focused button not bold")
         s.send_keys("Tab")
         self.assertLogEndsWith(s, ["LL: Handling Event: Tab", "LL: Pushing to Widget: ok",
                                    "LL: Setting Active: cancel"])
-        self.assertIn("1mCancel", s.capture(escapes=True).split("\n")[9])
+        self.assertRegex(s.capture(escapes=True).split("\n")[9], r"\x1b\[(?:\d+;)*1m[^\x1b]*Cancel")
         s.send_keys("C-c")
         self.assertEndedCleanly(s)
 

@@ -24,6 +24,22 @@ def top_border(title, width=80):
     return "┌" + title + "─" * (width - 2 - len(title)) + "┐"
 
 
+def sanitized(program):
+    """Whether the program is built with a sanitizer, whose allocator and
+    shadow memory make its resident size no measure of what it keeps."""
+    with open(program, "rb") as f:
+        data = f.read()
+    return b"__tsan_init" in data or b"__asan_init" in data
+
+
+def rss_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for field in f:
+            if field.startswith("VmRSS:"):
+                return int(field.split()[1])
+    return 0
+
+
 def log_row(text, width=80):
     return "^" + re.escape("│" + text.ljust(width - 2) + "│") + "$"
 
@@ -75,6 +91,41 @@ class TailTest(unittest.TestCase):
                                              "[end of input]")])
         self.assertRegex(s.capture(), CLOCK)
         self.assertEqual(s.lines()[1], top_border("tail: standard input"))
+        self.assertEndsCleanlyOnCtrlC(s)
+
+    def test_memory_per_line_and_its_bound(self):
+        if sanitized(TAIL):
+            self.skipTest("a sanitizer's allocator keeps memory of its own")
+        # 60-byte lines: past the kept 100,000 the oldest go, so memory
+        # stops growing. (What a kept line costs, its bytes and at most 16
+        # more, is counted exactly in the console's unit test; here the lines
+        # in flight to the loop blur it, so it is only shown.)
+        line = lambda i: ("%08d " % i) + "x" * 51
+        with tempfile.NamedTemporaryFile("w", suffix=".log", delete=False) as f:
+            f.write("".join(line(i) + "\n" for i in range(20000)))
+        self.addCleanup(os.unlink, f.name)
+        s = self.start([TAIL, f.name])
+        pid = s.program_pid()
+
+        def add_up_to(n, start):
+            with open(f.name, "a") as out:
+                out.write("".join(line(i) + "\n" for i in range(start, n)))
+            s.wait_for(log_row(line(n - 1)), timeout=60)
+            return rss_kib(pid)
+
+        s.wait_for(log_row(line(19999)), timeout=60)
+        warm = rss_kib(pid)
+        full = add_up_to(100000, 20000)
+        per_line = (full - warm) * 1024 / 80000
+        print("\ntail: %.1f bytes of RSS per 60-byte line kept" % per_line, file=sys.stderr)
+        # Past the bound a burst costs only the room of the lines in flight to
+        # the loop, far below the 18 MB its lines would take if kept.
+        over = add_up_to(400000, 100000)
+        again = add_up_to(700000, 400000)
+        print("tail: %d KiB kept, then %+d and %+d KiB for 300,000 lines more each"
+              % (full - warm, over - full, again - over), file=sys.stderr)
+        for grown in (over - full, again - over):
+            self.assertLess(grown * 1024, 300000 * 60 / 3, "memory grew past the kept lines")
         self.assertEndsCleanlyOnCtrlC(s)
 
     def test_a_missing_file(self):

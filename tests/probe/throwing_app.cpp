@@ -2,6 +2,7 @@
 // thread: the failure must reach main only after the terminal has been given
 // back, and is then reported there. Used by the end-to-end tests.
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -11,8 +12,10 @@
 using namespace widgets;
 
 int main() {
-  auto [app, error] = OpenApp();
-  if (error) return 1;
+  // Named members, not a structured binding: clang 14 cannot capture one.
+  OpenAppResult opened = OpenApp();
+  if (opened.error) return 1;
+  std::unique_ptr<App>& app = opened.app;
   auto console = NewCli("console", StyleDefault);
   console->SetActive(true);
   std::thread poster;

@@ -14,6 +14,7 @@
 #include "widgets/term/detail/terminal_input.h"
 #include "widgets/term/detail/terminal_output.h"
 #include "widgets/term/detail/terminal_session.h"
+#include "widgets/term/detail/writer_output.h"
 
 // Last: the terminfo header defines macros for many plain words.
 #include <curses.h>
@@ -25,10 +26,14 @@ namespace {
 
 ScreenError Error(std::string text) { return ScreenError{std::move(text)}; }
 
-// The output WIDGETS_OUTPUT names, on the begun session.
+// The output WIDGETS_OUTPUT names, on the begun session: "ncurses" for
+// ncurses' screen layer, else the library's own writer.
 std::unique_ptr<detail::TerminalOutput> OpenOutput(const detail::TerminalSession& session,
                                                    std::optional<ScreenError>& error) {
-  return detail::NcursesOutput::Open(session, error);
+  const char* choice = std::getenv("WIDGETS_OUTPUT");
+  if (choice && std::string_view(choice) == "ncurses")
+    return detail::NcursesOutput::Open(session, error);
+  return std::make_unique<detail::WriterOutput>(session);
 }
 
 static_assert(NcursesScreen::kEscDelayMs == detail::TerminalInput::kEscDelayMs);

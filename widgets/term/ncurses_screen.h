@@ -13,9 +13,14 @@
 
 namespace widgets {
 
-/// The terminal surface on ncursesw. OpenTermScreen makes one for $TERM; the
-/// curses headers stay inside the implementation (their macros would clash
-/// with ordinary C++ names).
+/// The terminal surface. OpenTermScreen makes one for $TERM. It is three
+/// parts behind narrow interfaces: a session that holds the terminal with the
+/// library's own termios and terminfo calls (setupterm, tigetstr), an input
+/// source that decodes what the terminal sends, and an output: the library's
+/// own writer (one write a frame, clusters whole), or with WIDGETS_OUTPUT=ncurses
+/// in the environment ncurses' screen layer as before, kept for one release as
+/// the reference the writer is compared with. The curses headers stay inside
+/// the implementation (their macros would clash with ordinary C++ names).
 ///
 /// Begin:
 ///  - Locale: when the program has not chosen one (LC_CTYPE is still "C"),
@@ -30,13 +35,12 @@ namespace widgets {
 ///    output stays the program's.
 ///  - Bracketed paste, where the terminal offers it (the BE and BD strings of
 ///    its description, or xterm's mode 2004 for the terminals of xterm's
-///    family); End and the signal restore turn it off again. Pasted text then
-///    arrives as ordinary keys, in order, its Escs as Esc keys, the paste
-///    markers swallowed.
+///    family); End and the signal restore turn it off again. A paste then
+///    arrives as one PasteEvent (see InputDecoder).
 ///  - Alternate screen, raw input (Ctrl-C is key 3), no echo, CR not turned
 ///    into NL (Enter is 13, Ctrl-J 10), keypad (application) mode, cursor
-///    hidden. meta() is not called: on xterm its string switches Alt to 8-bit
-///    characters, which a UTF-8 reader cannot tell from real ones; Alt stays
+///    hidden. The meta mode string is never sent: on xterm it switches Alt to
+///    8-bit characters, which a UTF-8 reader cannot tell from real ones; Alt stays
 ///    an Esc prefix.
 ///
 ///  - Size: the terminal's (TIOCGWINSZ), else LINES and COLUMNS, else its
@@ -47,15 +51,13 @@ namespace widgets {
 ///
 /// Input: the surface reads the terminal's bytes itself and decodes them with
 /// InputDecoder, using the key sequences of the terminal description plus the
-/// usual xterm forms; ncurses does the output only. A lone Esc arrives after
-/// kEscDelayMs of silence.
+/// usual xterm forms. A lone Esc arrives after kEscDelayMs of silence.
 ///
-/// NextEvent blocks in poll() on the terminal, on a pipe that the SIGWINCH
-/// handler writes to and on an eventfd that PostEvent counts up: no timer runs
-/// while idle (a timeout is armed only while an Esc or a cut sequence waits
-/// for the rest, or NextEventUntil has a deadline). A size change gives a
-/// SizeEvent with the size ncurses was resized to. Posted events come in
-/// posting order, each after the input read before it was noticed.
+/// NextEvent blocks in ppoll() (a deadline to the nanosecond) on the terminal, on a pipe that the
+/// SIGWINCH handler writes to and on an eventfd that PostEvent counts up: no timer runs while idle
+/// (a timeout is armed only while an Esc or a cut sequence waits for the rest, or NextEventUntil
+/// has a deadline). A size change gives a SizeEvent with the size ncurses was resized to. Posted
+/// events come in posting order, each after the input read before it was noticed.
 ///
 /// A fatal signal on any thread gives the terminal back (see
 /// detail/terminal_restore.h); a thread of the program's own that may

@@ -342,9 +342,16 @@ Step DecodeEscape(const std::vector<KeySequence>& table, const TableMatch& tm, s
   const Key esc{KeyEsc, ModNone, U'\x1b'};
   if (b.size() == 1) return final ? Used(1, esc) : NeedMore();
   if (b[1] == kEsc) {
-    // Esc Esc: Alt plus the sequence that follows, else two Escs.
+    // Esc Esc: Alt plus the sequence that follows, else two Escs. A mouse
+    // report or a paste is no key that takes Alt: the first Esc is a key of
+    // its own.
     if (b.size() == 2) return final ? Used(1, esc) : NeedMore();
-    if (auto s = MatchSequence(MatchTable(table, b.substr(1)), b.substr(1), final)) {
+    const std::string_view rest = b.substr(1);
+    if (rest.starts_with(kSgrMouse) || rest.starts_with(kLegacyMouse) ||
+        rest.starts_with(kPasteStart)) {
+      return Used(1, esc);
+    }
+    if (auto s = MatchSequence(MatchTable(table, rest), rest, final)) {
       if (s->needMore) return *s;
       if (s->key) s->key = WithMod(*s->key, ModAlt);
       return Used(s->len + 1, s->key);
@@ -544,7 +551,8 @@ InputDecoder::InputDecoder(std::vector<KeySequence> table, bool utf8) : utf8_(ut
 
 void InputDecoder::Feed(std::string_view bytes) {
   deadline_.reset();  // silence is counted from the next wait
-  // A string's limit runs from its start; a report's from the last bytes.
+  // A string's limit runs from its start; a paste's and a report's from the
+  // last bytes.
   if (skip_ != Skip::String) holdDeadline_.reset();
   pending_.append(bytes);
   decode(Pause::None);
@@ -563,9 +571,9 @@ void InputDecoder::Finish() {
   holdDeadline_.reset();
 }
 
-// A string or a mouse report waits for kHoldLimit, anything else for the
-// escape delay.
-bool InputDecoder::holdsLong() const { return skip_ == Skip::String || reportHeld_; }
+// A string, a paste or a mouse report waits for kHoldLimit, anything else
+// for the escape delay.
+bool InputDecoder::holdsLong() const { return skip_ == Skip::String || inPaste_ || reportHeld_; }
 
 std::optional<TimePoint> InputDecoder::WaitDeadline(TimePoint now,
                                                     std::chrono::milliseconds delay) {
@@ -587,6 +595,13 @@ bool InputDecoder::ExpireAt(TimePoint now) {
   if (!due || now < *due) return false;
   hold ? Finish() : Timeout();
   return true;
+}
+
+// The events of one decoding came in one read, at one time: the clock is
+// read once for them, and not at all for bytes that give none.
+TimePoint InputDecoder::stamp() {
+  if (!stamp_) stamp_ = Clock::now();
+  return *stamp_;
 }
 
 std::optional<Event> InputDecoder::Next() {
@@ -656,15 +671,16 @@ std::size_t InputDecoder::swallow(std::string_view b, Pause pause, bool& needMor
     return 2;
   }
   if (b.starts_with(kSgrMouse) || b.starts_with(kLegacyMouse)) {
-    Report r = b[2] == '<' ? ParseSgrMouse(b, more) : ParseLegacyMouse(b, more, utf8_);
+    const Report r = b[2] == '<' ? ParseSgrMouse(b, more) : ParseLegacyMouse(b, more, utf8_);
     if (r.needMore) {
       needMore = reportHeld_ = true;
       return 0;
     }
     if (r.overlong) skip_ = Skip::Csi;
     if (r.event) {
-      r.event->time = stamp_;
-      push(*r.event);
+      MouseEvent ev = *r.event;
+      ev.time = stamp();
+      events_.emplace_back(ev);
     }
     return r.len;
   }
@@ -678,12 +694,43 @@ std::size_t InputDecoder::swallow(std::string_view b, Pause pause, bool& needMor
   return 0;
 }
 
+// Inside a bracketed paste everything up to the end marker is text, an Esc
+// included (pasted "\x1b[A" is no arrow key). Gives the bytes taken into the
+// paste's text; 0 when the rest of a cut end marker or character must come.
+std::size_t InputDecoder::paste(std::string_view b, Pause pause) {
+  std::size_t n = 1;
+  if (b[0] == kEsc) {
+    if (pause != Pause::Hold && b.size() < kPasteEnd.size() && kPasteEnd.starts_with(b)) return 0;
+    pasted_ += kEsc;
+  } else if (Byte(b, 0) < 0x80) {
+    // A run of ASCII at once: pastes are long.
+    const std::size_t room = kMaxPasteChunk - pasted_.size();
+    while (n < b.size() && n < room && b[n] != kEsc && Byte(b, n) < 0x80) ++n;
+    pasted_.append(b.substr(0, n));
+  } else {
+    const Step s = DecodeChar(b, pause == Pause::Hold, utf8_);
+    if (s.needMore) return 0;
+    unicode::AppendUtf8(pasted_, s.key ? s.key->ch : kReplacement);
+    n = s.len;
+  }
+  if (pasted_.size() >= kMaxPasteChunk) {
+    events_.emplace_back(PasteEvent{stamp(), std::exchange(pasted_, {})});
+  }
+  return n;
+}
+
+void InputDecoder::endPaste() {
+  if (!pasted_.empty()) events_.emplace_back(PasteEvent{stamp(), std::exchange(pasted_, {})});
+  inPaste_ = false;
+  holdDeadline_.reset();
+}
+
 void InputDecoder::decode(Pause pause) {
   const bool final = pause != Pause::None;
   const std::string_view all = pending_;
   std::size_t pos = 0;
   reportHeld_ = false;
-  stamp_ = Clock::now();  // the bytes of one read all came at once
+  stamp_.reset();
   while (pos < all.size()) {
     if (skip_ != Skip::None) {
       pos += skip(all.substr(pos), pause);
@@ -691,22 +738,33 @@ void InputDecoder::decode(Pause pause) {
       continue;
     }
     const std::string_view b = all.substr(pos);
+    if (inPaste_) {
+      if (b.starts_with(kPasteEnd)) {
+        endPaste();
+        pos += kPasteEnd.size();
+        continue;
+      }
+      const std::size_t n = paste(b, pause);
+      if (n == 0) break;
+      pos += n;
+      continue;
+    }
     TableMatch tm;
     // Markers, strings, reports and sequences all begin with Esc.
     if (b[0] == kEsc) {
-      // The paste markers themselves are no keys; until the start of one is
-      // ruled out, nothing else (not even a key of the table) is decided.
-      const std::string_view marker = inPaste_ ? kPasteEnd : kPasteStart;
-      if (b.starts_with(marker)) {
-        inPaste_ = !inPaste_;
-        pos += marker.size();
+      // The paste marker itself is no key; until the start of one is ruled
+      // out, nothing else (not even a key of the table) is decided.
+      if (b.starts_with(kPasteStart)) {
+        inPaste_ = true;
+        holdDeadline_.reset();
+        pos += kPasteStart.size();
         continue;
       }
-      if (!final && b.size() < marker.size() && marker.starts_with(b)) break;
+      if (!final && b.size() < kPasteStart.size() && kPasteStart.starts_with(b)) break;
       // A key of the table wins over strings and reports (ESC P is F1 on
       // some terminals).
-      if (!inPaste_) tm = MatchTable(table_, b);
-      if (!inPaste_ && !tm.longest && !tm.longerPossible) {
+      tm = MatchTable(table_, b);
+      if (!tm.longest && !tm.longerPossible) {
         bool needMore = false;
         if (const std::size_t n = swallow(b, pause, needMore); n > 0) {
           pos += n;
@@ -715,15 +773,17 @@ void InputDecoder::decode(Pause pause) {
         if (needMore) break;
       }
     }
-    const Step s = b[0] != kEsc ? DecodeChar(b, final, utf8_)
-                   : inPaste_   ? Used(1, Key{KeyEsc, ModNone, U'\x1b'})  // pasted Esc: no sequence
-                                : DecodeEscape(table_, tm, b, final, utf8_);
+    const Step s =
+        b[0] != kEsc ? DecodeChar(b, final, utf8_) : DecodeEscape(table_, tm, b, final, utf8_);
     if (s.needMore) break;
-    if (s.key) push(KeyEvent{stamp_, s.key->mod, s.key->key, s.key->ch});
+    if (s.key) events_.emplace_back(KeyEvent{stamp(), s.key->mod, s.key->key, s.key->ch});
     pos += std::max<std::size_t>(s.len, 1);  // always progress
   }
   pending_.erase(0, pos);
-  if (pause == Pause::Hold && skip_ == Skip::String) endString();
+  if (pause == Pause::Hold) {
+    if (skip_ == Skip::String) endString();
+    if (inPaste_) endPaste();
+  }
   if (final && skip_ == Skip::Csi) skip_ = Skip::None;
 }
 

@@ -66,9 +66,11 @@ std::vector<KeySequence> KeySequencesFromTerminfo(const CapabilityLookup& lookup
 ///  - Esc followed at once by a key: that key with Alt;
 ///  - control bytes by their code (Ctrl set except for 8, 9, 13 and 27),
 ///    127 as Backspace2, anything else as a character key.
-/// Between the bracketed paste markers (ESC [ 200 ~ and ESC [ 201 ~, which
-/// give no key) every byte is text: characters and control keys by their
-/// code, Esc as the Esc key, no sequences.
+/// What comes between the bracketed paste markers (ESC [ 200 ~ and ESC [ 201
+/// ~) is one PasteEvent of its text, never keys: control bytes and Esc as they
+/// came, ill-formed UTF-8 as U+FFFD. A paste longer than kMaxPasteChunk comes
+/// as several PasteEvents in order, each ending at a character; one whose end
+/// marker does not come within kHoldLimit of its last byte ends there.
 /// Malformed sequences decode as Esc/Alt plus the bytes after them, and input
 /// that is not valid UTF-8 (or not ASCII, when the decoder is told the input
 /// is ASCII) gives U+FFFD; nothing after them is lost. The bytes held back
@@ -78,11 +80,15 @@ class InputDecoder {
   /// The longest unfinished input the decoder holds back.
   static constexpr std::size_t kMaxPending = 64;
   /// How long a terminal string or a mouse report cut by a pause is held for
-  /// its end: far above any escape delay, far below what a user would take
-  /// for a hang.
+  /// its end, and a paste for its next bytes: far above any escape delay, far
+  /// below what a user would take for a hang.
   static constexpr std::chrono::milliseconds kHoldLimit{1000};
   /// The most bytes of one terminal string dropped while waiting for its end.
   static constexpr std::size_t kMaxString = 64 * 1024;
+  /// The most text one PasteEvent holds: a larger paste comes in pieces of
+  /// this size rather than being held whole, so that memory stays bounded by
+  /// what the caller keeps.
+  static constexpr std::size_t kMaxPasteChunk = 4 * 1024 * 1024;
 
   /// A decoder that knows the sequences of `table` (besides the xterm forms);
   /// `utf8` false takes every byte above 127 as invalid.
@@ -92,16 +98,17 @@ class InputDecoder {
   void Feed(std::string_view bytes);
   /// The escape delay passed: what is pending for a key is decoded as it
   /// stands (a lone Esc becomes Esc, Esc + '[' becomes Alt+'[', a cut UTF-8
-  /// character U+FFFD). A terminal string or mouse report cut short stays
-  /// held: its limit is kHoldLimit, not the escape delay.
+  /// character U+FFFD). A terminal string, mouse report or paste cut short
+  /// stays held: its limit is kHoldLimit, not the escape delay.
   void Timeout();
   /// The input ended (or the hold limit passed): everything held is decided
-  /// now: a cut string or mouse report is dropped.
+  /// now: a cut paste is delivered, a cut string or mouse report dropped.
   void Finish();
-  /// True while bytes are held back waiting for the rest of a sequence or a
-  /// string; the caller waits until WaitDeadline, then calls ExpireAt.
-  bool Pending() const { return !pending_.empty() || skip_ != Skip::None; }
-  /// How many bytes are held back.
+  /// True while bytes are held back waiting for the rest of a sequence, a
+  /// string or a paste; the caller waits until WaitDeadline, then calls
+  /// ExpireAt.
+  bool Pending() const { return !pending_.empty() || skip_ != Skip::None || inPaste_; }
+  /// How many bytes are held back (a paste's text aside).
   std::size_t PendingBytes() const { return pending_.size(); }
 
   /// The delay, counted from when the program begins to wait rather than
@@ -109,8 +116,8 @@ class InputDecoder {
   /// The program is about to wait at `now`: gives when what is held back is
   /// to be judged complete: `delay` (the escape delay) after the first wait
   /// since the last Feed; for a cut string kHoldLimit after the first wait
-  /// since it began, for a cut mouse report after the first wait since the
-  /// last Feed. nullopt when nothing is held back.
+  /// since it began, for a cut mouse report or paste after the first wait
+  /// since the last Feed. nullopt when nothing is held back.
   std::optional<TimePoint> WaitDeadline(TimePoint now, std::chrono::milliseconds delay);
   /// Whether the delay runs (a wait began since it started).
   bool DelayRunning() const;
@@ -118,7 +125,7 @@ class InputDecoder {
   /// has waited out its delay by `now`; true when it did.
   bool ExpireAt(TimePoint now);
 
-  /// The oldest decoded event (KeyEvent or MouseEvent), if any.
+  /// The oldest decoded event (KeyEvent, PasteEvent or MouseEvent), if any.
   std::optional<Event> Next();
   /// Whether Next has an event to give.
   bool HasEvents() const { return !events_.empty(); }
@@ -133,21 +140,24 @@ class InputDecoder {
   std::size_t skip(std::string_view b, Pause pause);
   std::size_t swallow(std::string_view b, Pause pause, bool& needMore);
   void endString();
+  std::size_t paste(std::string_view b, Pause pause);
+  void endPaste();
 
-  void push(Event ev) { events_.push_back(std::move(ev)); }
+  TimePoint stamp();
 
   std::vector<KeySequence> table_;
   bool utf8_;
   std::string pending_;
   std::deque<Event> events_;
   bool inPaste_ = false;  // between the bracketed paste markers
+  std::string pasted_;    // the text of the paste so far
 
   Skip skip_ = Skip::None;                 // dropping the rest of a long string or sequence
   std::size_t stringBytes_ = 0;            // of the string being dropped
   bool reportHeld_ = false;                // pending_ is the start of a mouse report
   std::optional<TimePoint> deadline_;      // of the escape delay, once a wait began
   std::optional<TimePoint> holdDeadline_;  // of a long hold, once a wait began
-  TimePoint stamp_{};                      // of the events being decoded
+  std::optional<TimePoint> stamp_;         // of the events of this decoding
 };
 
 }  // namespace widgets::detail

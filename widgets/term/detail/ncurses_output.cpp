@@ -121,6 +121,12 @@ std::unique_ptr<TerminalOutput> NcursesOutput::Open(const TerminalSession& sessi
   use_env(FALSE);
   impl->screen = newterm(session.TermName().c_str(), impl->out, impl->out);
   if (!impl->screen) {
+    // A description without a size (linux, say) leaves ncurses only the
+    // terminal's and the environment's.
+    use_env(TRUE);
+    impl->screen = newterm(session.TermName().c_str(), impl->out, impl->out);
+  }
+  if (!impl->screen) {
     error = ScreenError{"cannot start ncurses on the terminal of type \"" +
                         PrintableTerm(session.TermName()) + "\" (TERM)"};
     return nullptr;

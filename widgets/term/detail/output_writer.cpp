@@ -332,7 +332,10 @@ bool OutputWriter::writeErase(const Slot* row, std::int64_t y, std::int64_t& x, 
 // A run of one narrow character as the character and `rep`, where shorter.
 bool OutputWriter::writeRepeat(const Grid& grid, const Slot* row, std::int64_t y, std::int64_t& x,
                                std::int64_t x1) {
-  if (!caps_.repSuffix.Present() || row[x].meta != 0 || uncertainWidth(grid, row[x])) return false;
+  // Only ASCII: tmux (3.3) repeats nothing else, and a box's '─' run would vanish.
+  const bool ascii = row[x].ch >= 0x20 && row[x].ch < 0x7F;
+  if (!caps_.repSuffix.Present() || row[x].meta != 0 || !ascii || uncertainWidth(grid, row[x]))
+    return false;
   std::int64_t end = x + 1;
   while (end < x1 && row[end].SameAs(row[x])) ++end;
   // The screen's last cell is left to writeFrom, which knows its rules.

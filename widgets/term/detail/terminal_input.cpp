@@ -1,6 +1,7 @@
 #include "widgets/term/detail/terminal_input.h"
 
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,10 +14,20 @@ namespace widgets::detail {
 
 namespace {
 
-// Milliseconds from now to `t`, rounded up (a wait never ends early), >= 0.
-int MillisecondsUntil(TimePoint t) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count();
-  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 24 * 3600 * 1000));
+// The time from now to `t` for ppoll, >= 0, and at most a day (a far
+// deadline is no reason to overflow the timespec). Nanoseconds, so that a
+// timer waits no longer than it must.
+timespec TimeUntil(TimePoint t) {
+  const auto left = std::clamp<std::chrono::nanoseconds>(
+      t - Clock::now(), std::chrono::nanoseconds(0), std::chrono::hours(24));
+  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(left);
+  return timespec{static_cast<time_t>(secs.count()), static_cast<long>((left - secs).count())};
+}
+
+// Waits in ppoll until one of `fds` is ready or `until` (none: for good).
+int Wait(pollfd* fds, nfds_t n, std::optional<TimePoint> until) {
+  const timespec left = until ? TimeUntil(*until) : timespec{};
+  return ppoll(fds, n, until ? &left : nullptr, nullptr);
 }
 
 }  // namespace
@@ -47,7 +58,7 @@ Event TerminalInput::Next(std::optional<TimePoint> deadline) {
 }
 
 bool TerminalInput::Pending() {
-  if (!queue_.Ready() && dead_ == Dead::No) pollOnce(0);
+  if (!queue_.Ready() && dead_ == Dead::No) pollOnce(TimePoint{});  // a time already past: no wait
   return queue_.Ready() || dead_ == Dead::Lost;
 }
 
@@ -63,22 +74,19 @@ void TerminalInput::waitForInput(std::optional<TimePoint> deadline) {
   if (decoder_.Pending() && !decoder_.DelayRunning()) {
     // The rest of a cut sequence may have come while the program was busy:
     // take what is there before the delay starts.
-    pollOnce(0);
+    pollOnce(TimePoint{});  // a time already past: no wait
     if (queue_.Ready() || !decoder_.Pending() || dead_ != Dead::No) return;
   }
-  int timeoutMs = deadline ? MillisecondsUntil(*deadline) : -1;
-  if (const auto esc =
-          decoder_.WaitDeadline(Clock::now(), std::chrono::milliseconds(kEscDelayMs))) {
-    const int escMs = MillisecondsUntil(*esc);
-    timeoutMs = timeoutMs < 0 ? escMs : std::min(timeoutMs, escMs);
-  }
-  pollOnce(timeoutMs);
+  std::optional<TimePoint> until = deadline;
+  if (const auto esc = decoder_.WaitDeadline(Clock::now(), std::chrono::milliseconds(kEscDelayMs)))
+    until = until ? std::min(*until, *esc) : *esc;
+  pollOnce(until);
   if (!queue_.Ready() && decoder_.ExpireAt(Clock::now())) takeKeys();
 }
 
-void TerminalInput::pollOnce(int timeoutMs) {
+void TerminalInput::pollOnce(std::optional<TimePoint> until) {
   pollfd fds[3] = {{inFd_, POLLIN, 0}, {signalFd_, POLLIN, 0}, {queue_.WakeFd(), POLLIN, 0}};
-  const int r = poll(fds, 3, timeoutMs);
+  const int r = Wait(fds, 3, until);
   if (r < 0) {
     // Interrupted: go round again. Any other failure would repeat at once, so
     // it counts as losing the terminal rather than a reason to spin.
@@ -100,8 +108,9 @@ void TerminalInput::readInput(bool hungUp) {
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN) && !hungUp) return;
-  // EOF, a read error, or a hang-up with nothing left to read.
-  decoder_.Timeout();
+  // EOF, a read error, or a hang-up with nothing left to read: a paste cut
+  // short is delivered.
+  decoder_.Finish();
   takeKeys();
   dead_ = Dead::Lost;
 }
@@ -133,7 +142,7 @@ Event TerminalInput::deadEvent(std::optional<TimePoint> deadline) {
       // Nothing will come from the terminal again: sleep until a signal, a
       // post or the deadline.
       pollfd fds[2] = {{signalFd_, POLLIN, 0}, {queue_.WakeFd(), POLLIN, 0}};
-      if (poll(fds, 2, deadline ? MillisecondsUntil(*deadline) : -1) == 0) break;
+      if (Wait(fds, 2, deadline) == 0) break;
       char buf[64];
       while (read(signalFd_, buf, sizeof buf) > 0) {
       }

@@ -39,7 +39,7 @@ class TerminalInput {
   enum class Dead { No, Lost, Reported, Raised };
   void takeKeys();
   void waitForInput(std::optional<TimePoint> deadline);
-  void pollOnce(int timeoutMs);
+  void pollOnce(std::optional<TimePoint> until);
   void readInput(bool hungUp);
   void readSignals();
   Event deadEvent(std::optional<TimePoint> deadline);
