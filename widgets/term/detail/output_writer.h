@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "widgets/export.h"
 #include "widgets/term/cell_style.h"
 #include "widgets/term/detail/terminfo_caps.h"
 #include "widgets/term/grid.h"

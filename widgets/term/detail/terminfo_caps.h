@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "widgets/export.h"
-
 /// @file
 /// What a terminal can do, read once from its terminfo description.
 
