@@ -121,6 +121,8 @@ TEST(RadioGroup, DrawsOnlyTheRowsOnTheGrid) {
   auto group = Themes();
   EXPECT_EQ(Draw(*group, screen, {0, -1}, {8, 3}), (Rows{"( ) Dark", "( ) Syst"}));
   EXPECT_EQ(Draw(*group, screen, {0, 1}, {8, 3}), (Rows{"        ", "( ) Ligh"}));
+  EXPECT_EQ(Draw(*group, screen, {0, -2}, {8, 3}), (Rows{"( ) Syst", "        "}));
+  EXPECT_EQ(Draw(*group, screen, {0, -9}, {8, 3}), (Rows(2, "        ")));
 }
 
 }  // namespace

@@ -29,13 +29,13 @@ namespace widgets {
 ///
 /// @code
 /// Pilot pilot(80, 24);
-/// Gallery gallery(pilot.Application());  // the tree, built on pilot's App
-/// pilot.SetRoot(gallery.root);
+/// Gallery gallery(pilot.Application());  // a tree that needs the App
+/// pilot.SetRoot(gallery.Root());
 /// pilot.Press("Tab");
 /// pilot.Type("Ada");
 /// pilot.Press("Enter");
-/// pilot.Advance(std::chrono::seconds(1));  // timers due within it run
-/// EXPECT_EQ(pilot.Screen()[3], "Hello, Ada!");
+/// pilot.Advance(std::chrono::seconds(1));  // the timers due within it run
+/// EXPECT_TRUE(ExpectScreen(pilot, "golden/hello.txt"));
 /// @endcode
 ///
 /// The mouse calls post the reports a terminal would send; the App hands

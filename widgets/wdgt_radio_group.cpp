@@ -1,5 +1,6 @@
 #include "widgets/wdgt_radio_group.h"
 
+#include <algorithm>
 #include <string>
 
 #include "widgets/detail/choice_options.h"
@@ -59,10 +60,11 @@ void RadioGroup::Draw(TermScreen& screen) {
   std::string chosen = "(";
   unicode::AppendUtf8(chosen, detail::Mark(screen, U'•', U'*'));
   chosen += ") ";
-  // Only the rows in view that lie on the grid.
-  for (std::int64_t row = 0; row < h && top + row < options->Count(); ++row) {
+  // Only the rows in view that lie on the grid: those above it are skipped
+  // at once, so that a group far above costs nothing.
+  const std::int64_t above = y < 0 ? std::min(detail::SatSub(0, y), h) : 0;
+  for (std::int64_t row = above; row < h && top + row < options->Count(); ++row) {
     const std::int64_t rowY = detail::SatAdd(y, row);
-    if (rowY < 0) continue;
     if (rowY >= gridRows) break;
     const std::int64_t i = top + row;
     const std::string text =

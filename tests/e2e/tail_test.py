@@ -24,6 +24,14 @@ def top_border(title, width=80):
     return "┌" + title + "─" * (width - 2 - len(title)) + "┐"
 
 
+def sanitized(program):
+    """Whether the program is built with a sanitizer, whose allocator and
+    shadow memory make its resident size no measure of what it keeps."""
+    with open(program, "rb") as f:
+        data = f.read()
+    return b"__tsan_init" in data or b"__asan_init" in data
+
+
 def rss_kib(pid):
     with open("/proc/%d/status" % pid) as f:
         for field in f:
@@ -86,6 +94,8 @@ class TailTest(unittest.TestCase):
         self.assertEndsCleanlyOnCtrlC(s)
 
     def test_memory_per_line_and_its_bound(self):
+        if sanitized(TAIL):
+            self.skipTest("a sanitizer's allocator keeps memory of its own")
         # 60-byte lines: past the kept 100,000 the oldest go, so memory
         # stops growing. (What a kept line costs, its bytes and at most 16
         # more, is counted exactly in the console's unit test; here the lines
