@@ -264,5 +264,43 @@ TEST(GridTest, CellsFollowTheWritesHoweverOftenTheyAreRead) {
   EXPECT_EQ(seen, "0,1:3 1,0:4 ");  // "世z" became "bcd"; the other row turned blank
 }
 
+// WriteWide calls side by side are kept as one write; the cells must be
+// those that one Write per character gives, in every order of writes.
+TEST(GridTest, WideCharactersSideBySideGiveTheCellsOfSingleWrites) {
+  const CellStyle red = StyleDefault.Foreground(ColorRed);
+  struct Step {
+    std::int64_t x;
+    char32_t ch;
+    CellStyle style;
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {{0, U'日', {}}, {2, U'本', {}}, {4, U'語', {}}},
+      {{0, U'日', {}}, {2, U'本', red}, {4, U'語', red}},  // a new style, a new run
+      {{1, U'日', {}}, {3, U'本', {}}, {2, U'x', {}}},     // a narrow one cuts the run
+      {{4, U'日', {}}, {6, U'本', {}}, {8, U'語', {}}},    // the last one crosses the edge
+      {{0, U'日', {}}, {4, U'本', {}}, {6, U'語', {}}},    // a gap
+      {{2, U'日', {}}, {0, U'本', {}}, {4, U'語', {}}},    // backwards
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    Grid wide(9, 1), single(9, 1);
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame repeats the writes
+      wide.Clear(StyleDefault);
+      single.Clear(StyleDefault);
+      for (const Step& s : cases[i]) {
+        if (s.ch == U'x') {
+          wide.Write(s.x, 0, s.ch, s.style);
+        } else {
+          wide.WriteWide(s.x, 0, s.ch, s.style);
+        }
+        single.Write(s.x, 0, s.ch, s.style);
+      }
+      for (std::int64_t x = 0; x < 9; ++x) {
+        EXPECT_EQ(wide.At(x, 0), single.At(x, 0))
+            << "case " << i << " frame " << frame << " x " << x;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace widgets

@@ -1,6 +1,7 @@
 #include "widgets/term/grid.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,9 @@ constexpr std::size_t kBlock = 16;
 // More distinct clusters than this and the pool starts again at the next
 // Clear, so that text that keeps changing cannot grow it without bound.
 constexpr std::size_t kPoolLimit = 4096;
+
+// The bytes of writes a row gathers in a frame before they are played.
+constexpr std::size_t kMaxOps = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -151,22 +155,53 @@ void Grid::resetPool() {
   }
 }
 
-// A write is recorded in its row; a row that gathers very many writes in one
-// frame has them played and starts its list again, so that a program that
-// never clears cannot grow it without bound.
+// A write is recorded in its row.
 void Grid::record(std::int64_t y, Op op, std::string_view text) {
-  constexpr std::size_t kMaxOps = std::size_t{1} << 16;
   const auto r = static_cast<std::size_t>(y);
   Row& row = rows_[r];
   std::string& ops = row.OpsOf(frame_);
+  row.wideRun = kNoRun;
   ops.append(reinterpret_cast<const char*>(&op), sizeof op);
   ops.append(text);
-  if (ops.size() > kMaxOps) {
-    settle(r);
-    row.ops.clear();
-    row.applied = 0;
-    row.builtValid = false;
+  limitOps(r);
+}
+
+// A wide character right after the wide run the row wrote last, in its
+// style, joins that run: four bytes instead of a write of its own, which is
+// what makes a row of CJK text cost about what a row of ASCII does.
+void Grid::recordWide(std::int64_t y, std::uint32_t x, char32_t ch, CellStyle style) {
+  const auto r = static_cast<std::size_t>(y);
+  Row& row = rows_[r];
+  std::string& ops = row.OpsOf(frame_);
+  const Slot value{0, style.fg, style.bg, style.attrs, kWide};
+  if (row.wideRun != kNoRun && row.wideNext == x && row.wideValue.SameAs(value)) {
+    char* count = ops.data() + row.wideRun + offsetof(Op, x2);
+    std::uint32_t n;
+    std::memcpy(&n, count, sizeof n);
+    ++n;
+    std::memcpy(count, &n, sizeof n);
+  } else {
+    const Op op{kWideRunOp, {}, x, 1, value};
+    row.wideRun = ops.size();
+    row.wideValue = value;
+    ops.append(reinterpret_cast<const char*>(&op), sizeof op);
   }
+  row.wideNext = x + 2;
+  ops.append(reinterpret_cast<const char*>(&ch), sizeof ch);
+  if (ops.size() > kMaxOps) limitOps(r);
+}
+
+// A row that gathers very many writes in one frame has them played and
+// starts its list again, so that a program that never clears cannot grow it
+// without bound.
+void Grid::limitOps(std::size_t r) {
+  Row& row = rows_[r];
+  if (row.ops.size() <= kMaxOps) return;
+  settle(r);
+  row.ops.clear();
+  row.wideRun = kNoRun;
+  row.applied = 0;
+  row.builtValid = false;
 }
 
 // Brings row r's cells up to date with the frame's writes: the ones played
@@ -210,6 +245,10 @@ void Grid::replay(std::size_t r, std::size_t from) const {
       case kAsciiOp:
         applyAscii(c, op.x, ops.substr(at, op.x2), op.value);
         at += op.x2;
+        break;
+      case kWideRunOp:
+        applyWideRun(c, op.x, ops.substr(at, op.x2 * sizeof(char32_t)), op.value);
+        at += op.x2 * sizeof(char32_t);
         break;
     }
   }
@@ -262,6 +301,13 @@ void Grid::applyAscii(Slot* row, std::size_t from, std::string_view text, Slot v
   for (const char ch : text) {
     value.ch = static_cast<unsigned char>(ch);
     *s++ = value;
+  }
+}
+
+void Grid::applyWideRun(Slot* row, std::size_t from, std::string_view chars, Slot value) const {
+  for (std::size_t i = 0; i < chars.size(); i += sizeof(char32_t)) {
+    std::memcpy(&value.ch, chars.data() + i, sizeof value.ch);
+    applyCell(row, from + i / 2, value);
   }
 }
 

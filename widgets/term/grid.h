@@ -115,11 +115,7 @@ class WIDGETS_API Grid {
   /// no second measurement.
   void WriteWide(std::int64_t x, std::int64_t y, char32_t ch, CellStyle style) {
     if (!Inside(x, y)) return;
-    record(y, Op{kCellOp,
-                 {},
-                 static_cast<std::uint32_t>(x),
-                 0,
-                 Slot{ch, style.fg, style.bg, style.attrs, kWide}});
+    recordWide(y, static_cast<std::uint32_t>(x), ch, style);
   }
   /// Sets the cell at (x, y) to one grapheme cluster (two cells when it is
   /// wide); a cell outside the grid, or an empty cluster, is ignored. A text
@@ -176,7 +172,9 @@ class WIDGETS_API Grid {
     std::uint32_t x2;  // a fill's last column; the length of an ASCII run
     Slot value;
   };
-  enum OpKind : std::uint8_t { kCellOp, kFillOp, kAsciiOp };
+  // kWideRunOp: wide characters side by side in one style, x2 of them, their
+  // code points after it; consecutive WriteWide calls grow one such write.
+  enum OpKind : std::uint8_t { kCellOp, kFillOp, kAsciiOp, kWideRunOp };
   // A row's writes, and the state of its cells.
   struct Row {
     std::string ops;    // the writes of frame opsFrame, in order
@@ -188,10 +186,14 @@ class WIDGETS_API Grid {
     bool blank = true;             // the cells are all blank_
     bool dirty = false;            // the cells may differ from shown_
     // The list of writes, emptied first when it belongs to an earlier frame.
+    std::size_t wideRun = kNoRun;  // where in `ops` the last write is, if a wide run
+    std::uint32_t wideNext = 0;    // the column a character joining it takes
+    Slot wideValue{};              // its style (ch unused)
     std::string& OpsOf(std::uint32_t frame) {
       if (opsFrame != frame) {
         ops.clear();
         opsFrame = frame;
+        wideRun = kNoRun;
       }
       return ops;
     }
@@ -199,7 +201,11 @@ class WIDGETS_API Grid {
 
   std::size_t width() const { return static_cast<std::size_t>(width_); }
   Slot* cells(std::size_t r) const { return slots_.data() + r * width(); }
+  static constexpr std::size_t kNoRun = ~std::size_t{0};
   void record(std::int64_t y, Op op, std::string_view text = {});
+  void recordWide(std::int64_t y, std::uint32_t x, char32_t ch, CellStyle style);
+  void limitOps(std::size_t r);
+  void applyWideRun(Slot* row, std::size_t from, std::string_view chars, Slot value) const;
   void settle(std::size_t r) const;
   void replay(std::size_t r, std::size_t from) const;
   void applyCell(Slot* row, std::size_t x, Slot value) const;

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "widgets/export.h"
 #include "widgets/term/cell_style.h"
 #include "widgets/term/detail/terminfo_caps.h"
 #include "widgets/term/grid.h"
@@ -42,7 +41,7 @@ namespace widgets::detail {
 /// output around it where the terminal has it; no reset at its end. A size
 /// change, and Forget, make the next frame a full repaint: the attributes
 /// reset, the screen cleared, and every cell that is not blank written.
-class WIDGETS_API OutputWriter {
+class OutputWriter {
  public:
   /// The character set of the terminal's locale.
   enum class Charset {
@@ -157,6 +156,6 @@ class WIDGETS_API OutputWriter {
 /// going on after a signal (EINTR), a full non-blocking terminal (EAGAIN: it
 /// waits until it can write) and a partial write. False on any other error.
 /// No write at all for no bytes.
-WIDGETS_API bool WriteAll(int fd, std::string_view bytes);
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace widgets::detail

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "widgets/export.h"
-
 /// @file
 /// What a terminal can do, read once from its terminfo description.
 
@@ -17,7 +15,7 @@ namespace widgets::detail {
 /// without terminfo's interpreter where it is literal text and decimal
 /// parameters (`%i`, `%p1%d`, `%p2%{1}%-%d`), which is what nearly every
 /// description holds; any other string goes to tiparm.
-class WIDGETS_API ParamString {
+class ParamString {
  public:
   ParamString() = default;
   /// `text` as the description holds it, padding taken out.
@@ -53,7 +51,7 @@ class WIDGETS_API ParamString {
 /// (strings without their padding; an empty one is absent). Read with
 /// extended names on, so that `Sync`, `RGB`, `Tc`, `setrgbf`/`setrgbb`,
 /// and `smxx` are seen.
-struct WIDGETS_API TerminalCaps {
+struct TerminalCaps {
   // Cursor motion.
   ParamString cup, hpa, vpa, cuf, cub, cud, cuu;
   std::string cuf1, cub1, cuu1, cr, home, clear;
