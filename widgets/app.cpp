@@ -117,7 +117,7 @@ TimePoint App::waitDeadline() const {
   return SaturatedAdd(Clock::now(), left);
 }
 
-// Any key, paste, size or time event counts as a change; the wake-ups of Post and
+// Any key, paste, mouse, size or time event counts as a change; the wake-ups of Post and
 // Quit (OtherEvent) and a wait that timed out do not.
 void App::handleEvent(Event ev) {
   if (auto* key = std::get_if<KeyEvent>(&ev)) {
@@ -126,6 +126,12 @@ void App::handleEvent(Event ev) {
   } else if (auto* paste = std::get_if<PasteEvent>(&ev)) {
     frameDue_ = true;
     if (root_ != nullptr) root_->HandlePaste(*paste);
+  } else if (const auto* mouse = std::get_if<MouseEvent>(&ev)) {
+    frameDue_ = true;
+    if (root_ != nullptr) {
+      const auto [width, height] = surface_->Dimensions();
+      mouse_.Deliver(*root_, *mouse, {width, height});
+    }
   } else if (const auto* size = std::get_if<SizeEvent>(&ev)) {
     frameDue_ = resyncDue_ = true;
     if (root_ != nullptr) root_->HandleResize(*size);
@@ -182,6 +188,8 @@ void App::SetCursorFollowsFocus(bool follow) {
   if (!follow) surface_->SetCursor(std::nullopt);
   frameDue_ = true;
 }
+
+void App::EnableMouse(bool on, MouseMotion motion) { surface_->SetMouse(on, motion); }
 
 void App::SetRoot(Widget& root) {
   root_ = &root;

@@ -15,6 +15,7 @@
 #include "widgets/export.h"
 #include "widgets/term/events.h"
 #include "widgets/term/term_screen.h"
+#include "widgets/tree.h"
 #include "widgets/widget.h"
 
 /// @file
@@ -119,6 +120,12 @@ class WIDGETS_API App {
   /// cursor row, a button's label), hidden where it has none; screen readers
   /// and magnifiers follow the cursor. Off by default: the cursor stays hidden.
   void SetCursorFollowsFocus(bool follow);
+  /// Turns the terminal's mouse reports on or off (TermScreen::SetMouse),
+  /// off by default so that the terminal's own text selection works. While
+  /// on, each report goes to the widget it lands on (MouseRouter: open
+  /// pop-ups first, then what is drawn on top), a press gives the focus, and
+  /// a burst of reports costs one frame, as keys do.
+  void EnableMouse(bool on, MouseMotion motion = MouseMotion::Buttons);
   /// One pass of the loop without waiting, for tests: handles the queued
   /// events, the posted tasks and the timers that are due, then draws a frame
   /// of the root if something changed (with no root it draws nothing). A
@@ -170,6 +177,7 @@ class WIDGETS_API App {
   bool frameDue_ = false;
   bool resyncDue_ = false;
   bool cursorFollowsFocus_ = false;
+  MouseRouter mouse_;
 
   std::mutex mutex_;  // guards posted_, wakePosted_ and status_
   std::vector<Task> posted_;

@@ -38,8 +38,8 @@ namespace widgets {
 /// EXPECT_TRUE(ExpectScreen(pilot, "golden/hello.txt"));
 /// @endcode
 ///
-/// The mouse calls post the reports a terminal would send; until the App
-/// routes mouse events to the widgets they reach none.
+/// The mouse calls post the reports a terminal would send; the App hands
+/// them to the widgets they land on.
 class WIDGETS_API Pilot {
  public:
   /// An App on a `width` by `height` MemoryScreen, its clock stopped at a

@@ -10,7 +10,8 @@
 /// @file
 /// Walks over a widget tree through the container contract (ForEachChild,
 /// FocusedChild, FocusChild): giving a widget the focus anywhere in it, the
-/// first and last places Tab reaches, and drawing a frame with its pop-ups.
+/// first and last places Tab reaches, drawing a frame with its pop-ups, and
+/// handing a mouse event to the widget it lands on.
 /// They reach a user's own container exactly as the library's.
 
 namespace widgets {
@@ -52,5 +53,30 @@ WIDGETS_API bool PopupOnFocusPath(const Widget& root);
 /// inside its own area, at that place plus the positions on the way. None
 /// when no widget on the way has one.
 WIDGETS_API std::optional<Coord> FocusCursor(const Widget& root);
+
+/// Hands mouse events, in the grid's cells, to the widget each one lands on,
+/// with `x` and `y` made relative to it. Open pop-ups (Widget::PopupOrder)
+/// are offered it first, the one opened last first, whatever the place (a
+/// modal dialog takes them all); then the widgets of the tree under the
+/// pointer, the one drawn last (the deepest) first, up to the root, until
+/// one consumes it. A press of a button first gives the focus (Focus) to the
+/// deepest widget under it that can take it; the widget that consumed the
+/// press then gets the drags and the release, wherever the pointer goes.
+/// Events outside the grid are dropped.
+///
+/// @code
+/// MouseRouter mouse;
+/// mouse.Deliver(root, ev, {width, height});
+/// @endcode
+class WIDGETS_API MouseRouter {
+ public:
+  /// Delivers `ev` (grid cells) in the tree of `root` on a grid of `grid`
+  /// columns (X) by rows (Y). True when a widget consumed it.
+  bool Deliver(Widget& root, const MouseEvent& ev, Coord grid);
+
+ private:
+  bool deliverHeld(Widget& root, const MouseEvent& ev);
+  Widget* held_ = nullptr;  // the widget that consumed the press, until the release
+};
 
 }  // namespace widgets

@@ -1,5 +1,7 @@
 #include "widgets/wdgt_button.h"
 
+#include "widgets/detail/click.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -34,8 +36,18 @@ void Button::Init(std::string_view newId, CellStyle newStyle) {
 
 bool Button::HandleKey(KeyEvent& ev) {
   if (!active || ev.key != KeyEnter) return false;
-  // A copy, so that an action replacing itself does not destroy the callable
-  // that is running.
+  return runAction();
+}
+
+bool Button::HandleMouse(MouseEvent& ev) {
+  const detail::ClickStep step = detail::FollowClick(ev, w, h, clickPressed);
+  if (step == detail::ClickStep::Clicked) runAction();
+  return step != detail::ClickStep::Ignored;
+}
+
+// A copy, so that an action replacing itself does not destroy the callable
+// that is running.
+bool Button::runAction() const {
   const Action action = onPressed;
   return action ? action() : false;
 }

@@ -22,6 +22,8 @@ namespace widgets {
 ///   h == 2:  ╭Ok╮ over ╰──╯
 ///   else:    a three-row box, or ╬ / [] when one or two columns wide
 /// ~~~
+///
+/// A left press over it and the release over it run the action as Enter does.
 class WIDGETS_API Button : public WidgetBase {
  public:
   /// Stores id and style; visible and tabbable, with an action that gives false.
@@ -31,6 +33,9 @@ class WIDGETS_API Button : public WidgetBase {
   /// Enter runs the action while the button is active; every other key, and
   /// any key while inactive, gives false.
   bool HandleKey(KeyEvent& ev) override;
+  /// The left button: a release over the button after a press over it runs
+  /// the action; a press released elsewhere does nothing.
+  bool HandleMouse(MouseEvent& ev) override;
   /// The first cell of the label in the shape Draw gives the button's size
   /// (the box's corner when no label shows).
   std::optional<Coord> CursorPos() const override;
@@ -54,8 +59,11 @@ class WIDGETS_API Button : public WidgetBase {
   void drawTwoRows(CellStyle s, TermScreen& screen) const;
   void drawBox(CellStyle s, TermScreen& screen) const;
 
+  bool runAction() const;
+
   std::string label;
   Action onPressed;
+  bool clickPressed = false;  // a left press over it waits for its release
 };
 
 /// A button initialised with `id` and `style`.

@@ -1,5 +1,7 @@
 #include "widgets/wdgt_checkbox.h"
 
+#include "widgets/detail/click.h"
+
 #include "widgets/helpers/cell_helpers.h"
 #include "widgets/helpers/text_helpers.h"
 
@@ -13,6 +15,12 @@ void Checkbox::Init(std::string_view newId, CellStyle newStyle) {
 }
 
 bool Checkbox::HandleKey(KeyEvent& ev) { return active && keyMap.Handle(ev); }
+
+bool Checkbox::HandleMouse(MouseEvent& ev) {
+  const detail::ClickStep step = detail::FollowClick(ev, w, h, clickPressed);
+  if (step == detail::ClickStep::Clicked) toggle();
+  return step != detail::ClickStep::Ignored;
+}
 
 bool Checkbox::toggle() {
   checked = !checked;

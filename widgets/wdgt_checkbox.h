@@ -16,7 +16,8 @@
 namespace widgets {
 
 /// A check box on one row: the mark, then the caption, cut to the box's width.
-/// While it has the focus it draws bold, and Space or Enter toggles it.
+/// While it has the focus it draws bold, and Space or Enter toggles it; so
+/// does a left click (the release over the box after a press over it).
 ///
 /// ~~~
 ///   [x] Show hidden files      checked
@@ -24,7 +25,7 @@ namespace widgets {
 /// ~~~
 class WIDGETS_API Checkbox : public WidgetBase {
  public:
-  /// Called with the new state after a key toggled the box.
+  /// Called with the new state after a key or a click toggled the box.
   using ToggleFunc = std::function<void(bool checked)>;
 
   /// Stores id and style; visible, focusable and tabbable, not checked.
@@ -33,6 +34,8 @@ class WIDGETS_API Checkbox : public WidgetBase {
   void Draw(TermScreen& screen) override;
   /// Space and Enter toggle the box while it is active; other keys give false.
   bool HandleKey(KeyEvent& ev) override;
+  /// A release of the left button over the box after a press over it toggles it.
+  bool HandleMouse(MouseEvent& ev) override;
   /// The first cell of the caption, or of the mark when no caption shows.
   std::optional<Coord> CursorPos() const override;
 
@@ -54,6 +57,7 @@ class WIDGETS_API Checkbox : public WidgetBase {
   bool checked = false;
   ToggleFunc onToggle;
   KeyMap keyMap;
+  bool clickPressed = false;  // a left press over it waits for its release
 };
 
 /// A check box initialised with `id` and `style`.

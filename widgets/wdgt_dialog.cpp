@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "widgets/helpers/borders.h"
 #include "widgets/helpers/detail/saturate.h"
@@ -131,6 +132,35 @@ bool Dialog::HandleKey(KeyEvent& ev) {
   return true;
 }
 
+bool Dialog::HandleMouse(MouseEvent& ev) {
+  if (!open) return false;
+  if (ev.button != MouseButton::Left) return true;
+  const std::int64_t at = buttonAt(ev);
+  if (ev.action == MouseAction::Press) pressedButton = at;
+  if (ev.action != MouseAction::Release) return true;
+  if (at >= 0 && at == std::exchange(pressedButton, -1)) {
+    focus = at;
+    updateFocus();
+    press();
+  }
+  return true;
+}
+
+// The index of the button under the pointer, -1 for none. The buttons sit
+// where the last Draw put them, in the grid's cells.
+std::int64_t Dialog::buttonAt(const MouseEvent& ev) const {
+  const std::int64_t col = detail::SatAdd(ev.x, boxOrigin.X);
+  const std::int64_t row = detail::SatAdd(ev.y, boxOrigin.Y);
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    const Button& b = *choices[i].button;
+    if (col >= b.GetX() && row >= b.GetY() && col - b.GetX() < b.GetW() &&
+        row - b.GetY() < b.GetH()) {
+      return static_cast<std::int64_t>(i);
+    }
+  }
+  return -1;
+}
+
 void Dialog::HandleResize(const SizeEvent& ev) {
   w = ev.width;
   h = ev.height;
@@ -144,7 +174,7 @@ void Dialog::HandleResize(const SizeEvent& ev) {
 void Dialog::Draw(TermScreen& screen) {
   if (!visible) return;
   if (child != nullptr) Coord{x, y}.DrawOffset(*child, screen);
-  drawnAt = Coord{x, y};
+  drawnAt = boxOrigin = Coord{x, y};
   if (open) drawBox(*drawnAt, screen);
 }
 

@@ -37,7 +37,8 @@ namespace widgets {
 /// and the child gets none and has no focus: Tab, Shift-Tab, Left and Right
 /// move between the buttons (the focused one is bold), Enter closes the box
 /// and then runs the focused button's action (which may open it again), Esc
-/// closes it.
+/// closes it. While open it also takes every mouse event, inside its box or
+/// not: a left press on a button and the release on the same one press it.
 class WIDGETS_API Dialog : public WidgetBase {
  public:
   /// The widest the text is wrapped to, in columns.
@@ -50,6 +51,9 @@ class WIDGETS_API Dialog : public WidgetBase {
   /// While open: the buttons' keys, and every key consumed. While closed: the
   /// child's answer (false without a child).
   bool HandleKey(KeyEvent& ev) override;
+  /// While open: a click on a button presses it, and every event is consumed.
+  /// While closed: false (the child is reached through ForEachChild).
+  bool HandleMouse(MouseEvent& ev) override;
   /// The child gets the dialog's whole area.
   void HandleResize(const SizeEvent& ev) override;
   /// Passed on to the child while the box is closed.
@@ -119,6 +123,7 @@ class WIDGETS_API Dialog : public WidgetBase {
   void initKeyMap();
   bool moveFocus(std::int64_t by, bool wrap);
   bool press();
+  std::int64_t buttonAt(const MouseEvent& ev) const;
   void updateFocus();
   std::int64_t buttonsWidth() const;
   std::int64_t contentWidth() const;
@@ -132,8 +137,10 @@ class WIDGETS_API Dialog : public WidgetBase {
   std::vector<Choice> choices;
   std::int64_t focus = 0;
   bool open = false;
-  std::uint64_t openedAt = 0;    // the pop-up order while open, else 0
-  std::optional<Coord> drawnAt;  // where the last Draw put the dialog
+  std::uint64_t openedAt = 0;       // the pop-up order while open, else 0
+  std::optional<Coord> drawnAt;     // where the last Draw put the dialog
+  Coord boxOrigin{};                // the same, kept for the mouse after DrawPopup
+  std::int64_t pressedButton = -1;  // the button a left press went down on
   KeyMap keyMap;
 };
 

@@ -49,6 +49,46 @@ std::int64_t List::rowsInView() const {
 
 bool List::HandleKey(KeyEvent& ev) { return active && focusable && keyMap.Handle(ev); }
 
+bool List::HandleMouse(MouseEvent& ev) {
+  if (!focusable || ev.action != MouseAction::Press) return false;
+  switch (ev.button) {
+    case MouseButton::Left:
+      return clickRow(ev.y, ev.time);
+    case MouseButton::WheelUp:
+      return wheel(-kWheelRows);
+    case MouseButton::WheelDown:
+      return wheel(kWheelRows);
+    default:
+      return false;
+  }
+}
+
+// A scrolled list shows its items from topItem on, inside the box; the
+// other kind puts item i on row 1 + i.
+bool List::clickRow(std::int64_t row, TimePoint time) {
+  const std::int64_t inset = border.empty() ? 0 : 1;
+  const std::int64_t item =
+      scroll ? (row >= inset && row - inset < rowsInView() ? topItem + row - inset : -1) : row - 1;
+  if (!isItem(item)) return true;
+  const bool again = lastClick && lastClick->first == item && item == cursor &&
+                     time >= lastClick->second && time - lastClick->second <= kDoubleClick;
+  lastClick = again ? std::nullopt : std::optional(std::pair(item, time));
+  moveCursorTo(item);
+  if (again) selectItem();
+  return true;
+}
+
+// The cursor goes along where the view leaves it behind, as Draw would put
+// the view back around it otherwise.
+bool List::wheel(std::int64_t rows) {
+  if (count() == 0) return true;
+  if (!scroll) return moveCursorTo(std::clamp<std::int64_t>(cursor + rows, 0, count() - 1));
+  const std::int64_t inView = rowsInView();
+  topItem = std::clamp<std::int64_t>(detail::SatAdd(topItem, rows), 0,
+                                     std::max<std::int64_t>(count() - inView, 0));
+  return moveCursorTo(std::clamp(cursor, topItem, std::min(topItem + inView, count()) - 1));
+}
+
 bool List::MoveUp(const KeyEvent&) {
   if (cursor > 0) return moveCursorTo(cursor - 1);
   if (!cursorWrap) return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,10 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   using SelectFunc = std::function<bool(std::int64_t index, std::string_view text)>;
   /// Called with the cursor's new index after it moved.
   using ChangeFunc = std::function<void(std::int64_t index)>;
+  /// The longest time between the two clicks that select an item.
+  static constexpr std::chrono::milliseconds kDoubleClick{400};
+  /// The rows one step of the wheel moves.
+  static constexpr std::int64_t kWheelRows = 3;
 
   /// Stores id and style; visible, focusable and tabbable, with the key bindings.
   void Init(std::string_view newId, CellStyle newStyle) override;
@@ -61,6 +66,12 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   /// while it scrolls, while active and focusable; every other key gives
   /// false, and so does a key that moves nothing.
   bool HandleKey(KeyEvent& ev) override;
+  /// While focusable: a left click on an item moves the cursor there
+  /// (SetOnChange); a second click on the cursor's item within kDoubleClick
+  /// of the first, by the events' times, is Enter (SetOnSelect). The wheel
+  /// moves the view kWheelRows rows in a list that scrolls (the cursor kept
+  /// in view), the cursor otherwise.
+  bool HandleMouse(MouseEvent& ev) override;
   /// The first cell of the cursor's item, where Draw puts it; none when
   /// the list is empty or the item is out of view.
   std::optional<Coord> CursorPos() const override;
@@ -131,6 +142,8 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
  private:
   void initKeyMap();
   bool selectItem();
+  bool clickRow(std::int64_t row, TimePoint time);
+  bool wheel(std::int64_t rows);
   bool moveCursorTo(std::int64_t index);
   bool jumpTo(std::int64_t index);
   std::int64_t rowsInView() const;
@@ -146,6 +159,7 @@ class WIDGETS_API List : public WidgetBase, public Loggable {
   std::string title;
   helpers::BorderSet border;
   std::int64_t cursor = 0;
+  std::optional<std::pair<std::int64_t, TimePoint>> lastClick;  // the item clicked, and when
   bool cursorWrap = false;
   std::vector<std::string> list;
   std::unordered_map<std::int64_t, CellStyle> itemsStyle;
