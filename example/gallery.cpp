@@ -111,7 +111,7 @@ struct Gallery {
     tabs->AddTab("Scroll", scroller.get());
     tabs->AddTab("Choices", choices.get());
     tabs->FocusChild(*basics);  // the list has the focus at first, not the tab row
-    hint->SetText("Tab: next  Ctrl-PgDn: page  Esc: menu  Ctrl-C: quit");
+    hint->SetText("Tab: next  Ctrl-PgDn: page  Esc: menu  Mouse: on  Ctrl-C: quit");
     column->Add(tabs.get());
     column->Add(hint.get());
     column->SetFixedSize(hint.get(), 1);
@@ -261,5 +261,6 @@ int main() {
   }
   Gallery gallery(*app);
   app->SetCursorFollowsFocus(true);  // for screen readers and magnifiers
+  app->EnableMouse(true);
   return app->Run(gallery.Root());
 }

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   }
   auto clock = NewLabel("clock", StyleDefault.Bold(true));
   auto console = NewCli("log", StyleDefault);
-  console->SetTitle("tail: " + source.name);
+  console->SetTitle("tail: " + source.name + " (wheel: scroll)");
   console->SetLogLimit(kKeptLines);
   auto column = NewLinearLayout("column", StyleDefault);
   column->Add(clock.get());
@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
   column->SetFixedSize(clock.get(), 1);
   column->Focus(console.get());  // the cursor starts on the clock, which takes no keys
   column->SetActive(true);
+  app->EnableMouse(true);
   clock->SetText(TimeOfDay());
   app->Every(std::chrono::seconds(1), [&] { clock->SetText(TimeOfDay()); });
   Feed feed(*app, *console, source.fd);

@@ -13,6 +13,7 @@
 #include "widgets/tree.h"
 #include "widgets/wdgt_button.h"
 #include "widgets/wdgt_checkbox.h"
+#include "widgets/wdgt_cli.h"
 #include "widgets/wdgt_dialog.h"
 #include "widgets/wdgt_list.h"
 
@@ -180,6 +181,22 @@ TEST(MouseWidgets, DialogOverAListTakesTheClicks) {
   EXPECT_FALSE(dialog->IsOpen());
   mouse.Click(1, 4);
   EXPECT_EQ(list->Cursor(), 3);
+}
+
+// The console's view shows h - 2 log lines; the wheel scrolls three at a
+// time, no further back than the oldest line at the top.
+TEST(MouseWidgets, CliWheelScrollsTheLogAndTakesAClick) {
+  auto cli = NewCli("cli", StyleDefault);
+  for (int i = 0; i < 10; ++i) cli->Log("line %d", i);
+  Mouse mouse(*cli, 30, 7);                           // five log lines in view: five hidden
+  EXPECT_TRUE(mouse.Send(2, 2, MouseAction::Press));  // taken: the router focuses it
+  mouse.Send(2, 2, MouseAction::Press, MouseButton::WheelUp);
+  EXPECT_EQ(cli->LogPosition(), 3);
+  mouse.Send(2, 2, MouseAction::Press, MouseButton::WheelUp);
+  EXPECT_EQ(cli->LogPosition(), 5);
+  mouse.Send(2, 2, MouseAction::Press, MouseButton::WheelDown);
+  mouse.Send(2, 2, MouseAction::Press, MouseButton::WheelDown);
+  EXPECT_EQ(cli->LogPosition(), 0);
 }
 
 }  // namespace

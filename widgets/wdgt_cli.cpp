@@ -209,6 +209,24 @@ bool Cli::pageDown() {
   return true;
 }
 
+bool Cli::HandleMouse(MouseEvent& ev) {
+  if (ev.action != MouseAction::Press) return false;
+  if (ev.button == MouseButton::WheelUp) return scrollLog(kWheelLines);
+  if (ev.button == MouseButton::WheelDown) return scrollLog(-kWheelLines);
+  return ev.button == MouseButton::Left;
+}
+
+// `back` lines towards the oldest (negative: towards the newest), no further
+// than the view showing the oldest line at its top, as PgUp stops there.
+bool Cli::scrollLog(std::int64_t back) {
+  const auto lines = static_cast<std::int64_t>(log.Size());
+  const std::int64_t bh = boxRows();
+  if (bh < 3) return false;
+  const std::int64_t oldest = std::max<std::int64_t>(lines - (bh - 2), 0);
+  logPosition = std::clamp<std::int64_t>(logPosition + back, 0, std::max(oldest, logPosition));
+  return true;
+}
+
 void Cli::AddComamnd(std::string_view name, cliCommand cmd, cliGuess guess) {
   const std::string key(name);
   if (!commandMap.contains(key)) commands.push_back(key);

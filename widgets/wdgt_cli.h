@@ -67,6 +67,11 @@ class WIDGETS_API Cli : public WidgetBase {
   /// Edits, recalls and runs the input line, or pages the log, while active.
   /// Backspace edits the line but gives false, so its container sees it too.
   bool HandleKey(KeyEvent& ev) override;
+  /// The wheel scrolls the log kWheelLines lines, from the newest line back
+  /// to the oldest; a click is taken (the press gives the console the focus).
+  bool HandleMouse(MouseEvent& ev) override;
+  /// The log lines one step of the wheel scrolls.
+  static constexpr std::int64_t kWheelLines = 3;
   /// Inserts a paste whole at the cursor while active: what typing takes of
   /// it, its line breaks as spaces.
   bool HandlePaste(PasteEvent& ev) override;
@@ -152,6 +157,7 @@ class WIDGETS_API Cli : public WidgetBase {
   bool complete();
   bool runLine();
   bool pageUp();
+  bool scrollLog(std::int64_t back);
   bool pageDown();
   void showHistory(std::int64_t index);
   struct RawPiece {

@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmux_harness import TmuxSession, tmux_available, wait_until  # noqa: E402
 
 GALLERY = os.environ.get("GALLERY")
-HINT = "Tab: next  Ctrl-PgDn: page  Esc: menu  Ctrl-C: quit"
+HINT = "Tab: next  Ctrl-PgDn: page  Esc: menu  Mouse: on  Ctrl-C: quit"
 
 
 @unittest.skipUnless(GALLERY and tmux_available(), "needs the gallery (GALLERY=...) and tmux")

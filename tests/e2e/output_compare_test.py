@@ -22,7 +22,7 @@ DEMO = os.environ.get("DEMO")
 GALLERY = os.environ.get("GALLERY")
 TERMS = ("xterm-256color", "xterm", "screen-256color", "tmux-256color", "linux", "vt100")
 DEMO_STARTED = r"LL: Setting Active: btn-cancel"
-GALLERY_STARTED = "^" + re.escape("Tab: next  Ctrl-PgDn: page  Esc: menu  Ctrl-C: quit")
+GALLERY_STARTED = "^" + re.escape("Tab: next  Ctrl-PgDn: page  Esc: menu  Mouse: on  Ctrl-C: quit")
 
 
 class Compare:

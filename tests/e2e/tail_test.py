@@ -62,7 +62,7 @@ class TailTest(unittest.TestCase):
         first = s.wait_for(CLOCK).group(1)
         s.wait_for(log_row("line 3"))
         lines = s.lines()
-        self.assertEqual(lines[1], top_border("tail: made-up lines"))
+        self.assertEqual(lines[1], top_border("tail: made-up lines (wheel: scroll)"))
         self.assertIn("\x1b[1m" + first[:5], s.capture(escapes=True).split("\n")[0], "clock not bold")
         # The newest line is on the last log row, over the prompt.
         self.assertRegex(lines[22], r"^│line \d+ +│$")
@@ -90,7 +90,7 @@ class TailTest(unittest.TestCase):
                                             ("alpha", "beta gamma", "no newline",
                                              "[end of input]")])
         self.assertRegex(s.capture(), CLOCK)
-        self.assertEqual(s.lines()[1], top_border("tail: standard input"))
+        self.assertEqual(s.lines()[1], top_border("tail: standard input (wheel: scroll)"))
         self.assertEndsCleanlyOnCtrlC(s)
 
     def test_memory_per_line_and_its_bound(self):
