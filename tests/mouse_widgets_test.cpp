@@ -16,6 +16,7 @@
 #include "widgets/wdgt_cli.h"
 #include "widgets/wdgt_dialog.h"
 #include "widgets/wdgt_list.h"
+#include "widgets/wdgt_text_input.h"
 
 namespace widgets {
 namespace {
@@ -197,6 +198,18 @@ TEST(MouseWidgets, CliWheelScrollsTheLogAndTakesAClick) {
   mouse.Send(2, 2, MouseAction::Press, MouseButton::WheelDown);
   mouse.Send(2, 2, MouseAction::Press, MouseButton::WheelDown);
   EXPECT_EQ(cli->LogPosition(), 0);
+}
+
+// "añ日本x": 日 and 本 take two columns each.
+TEST(MouseWidgets, TextInputClickPutsTheCursorByWholeCharacters) {
+  auto field = NewTextInput("field", StyleDefault);
+  field->SetValue("a\u00f1\u65e5\u672cx");
+  Mouse mouse(*field, 20, 1);
+  for (const auto& [column, cursor] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 3}, {6, 4}, {7, 5}, {19, 5}}) {
+    mouse.Send(column, 0, MouseAction::Press);
+    EXPECT_EQ(field->Cursor(), cursor) << "column " << column;
+  }
 }
 
 }  // namespace

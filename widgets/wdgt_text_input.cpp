@@ -179,6 +179,21 @@ std::optional<Coord> TextInput::CursorPos() const {
   return Coord{used, 0};
 }
 
+// Whole characters from the scroll offset: a click on either half of a wide
+// one lands before it. The walk stops at the clicked column.
+bool TextInput::HandleMouse(MouseEvent& ev) {
+  if (ev.action != MouseAction::Press || ev.button != MouseButton::Left) return false;
+  const detail::TextBuffer& text = state->text;
+  const std::int64_t n = Length();
+  std::int64_t used = 0;
+  TextPos p = state->scroll;
+  while (p.index < n && used + state->widthAt(p) <= ev.x) {
+    used += state->widthAt(p);
+    p = text.Next(p);
+  }
+  return moveTo(p.index);
+}
+
 void TextInput::Draw(TermScreen& screen) {
   if (!visible || w <= 0 || h <= 0) return;
   helpers::Fill(x, y, detail::SatAdd(x, w - 1), y, U' ', style, screen);

@@ -71,6 +71,9 @@ class WIDGETS_API TextInput : public WidgetBase {
   /// Inserts the pasted text whole at the cursor while active, line breaks
   /// as spaces and other control characters left out: one on-change.
   bool HandlePaste(PasteEvent& ev) override;
+  /// A left press puts the cursor before the character drawn at that column
+  /// (after the last one, right of the text), as the last Draw scrolled it.
+  bool HandleMouse(MouseEvent& ev) override;
   /// The cursor's cell on the first row, as the last Draw scrolled the text;
   /// none while it is out of view.
   std::optional<Coord> CursorPos() const override;
