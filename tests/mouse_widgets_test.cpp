@@ -16,6 +16,7 @@
 #include "widgets/wdgt_cli.h"
 #include "widgets/wdgt_dialog.h"
 #include "widgets/wdgt_list.h"
+#include "widgets/wdgt_radio_group.h"
 #include "widgets/wdgt_text_input.h"
 
 namespace widgets {
@@ -210,6 +211,21 @@ TEST(MouseWidgets, TextInputClickPutsTheCursorByWholeCharacters) {
     mouse.Send(column, 0, MouseAction::Press);
     EXPECT_EQ(field->Cursor(), cursor) << "column " << column;
   }
+}
+
+TEST(MouseWidgets, RadioGroupClickSelectsTheRowAndTheWheelMovesTheCursor) {
+  auto group = NewRadioGroup("theme", StyleDefault);
+  for (const char* label : {"Light", "Dark", "System"}) group->AddOption(label);
+  std::vector<std::int64_t> changes;
+  group->SetOnChange([&changes](std::int64_t i) { changes.push_back(i); });
+  Mouse mouse(*group, 20, 3);
+  mouse.Click(2, 1);
+  EXPECT_EQ(group->Selected(), 1);
+  mouse.Click(2, 1);  // the same one again: no change
+  EXPECT_EQ(changes, std::vector<std::int64_t>{1});
+  mouse.Send(2, 0, MouseAction::Press, MouseButton::WheelDown);
+  EXPECT_EQ(group->Cursor(), 2);
+  EXPECT_EQ(group->Selected(), 1);
 }
 
 }  // namespace

@@ -52,6 +52,20 @@ std::optional<Coord> RadioGroup::CursorPos() const {
   return Coord{1, options->Cursor() - options->Top()};
 }
 
+bool RadioGroup::HandleMouse(MouseEvent& ev) {
+  if (ev.action != MouseAction::Press) return false;
+  if (ev.button == MouseButton::WheelUp || ev.button == MouseButton::WheelDown) {
+    moveCursor(ev.button == MouseButton::WheelUp ? -1 : 1);
+    return true;
+  }
+  if (ev.button != MouseButton::Left) return false;
+  const std::int64_t i = detail::SatAdd(options->Top(), ev.y);
+  if (ev.y < 0 || i >= options->Count()) return true;
+  options->MoveCursorTo(i);
+  options->Choose();
+  return true;
+}
+
 void RadioGroup::Draw(TermScreen& screen) {
   if (!visible || w <= 0 || h <= 0) return;
   const std::int64_t top = options->TopInView(h);

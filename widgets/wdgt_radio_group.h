@@ -48,6 +48,9 @@ class WIDGETS_API RadioGroup : public WidgetBase {
   void Draw(TermScreen& screen) override;
   /// The keys above while active; false for others and without options.
   bool HandleKey(KeyEvent& ev) override;
+  /// A left press on an option's row selects it, as Space there does; the
+  /// wheel moves the cursor a row a step.
+  bool HandleMouse(MouseEvent& ev) override;
   /// The cursor row's mark, relative to the group; none without options.
   std::optional<Coord> CursorPos() const override;
 
