@@ -188,6 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CsiUShiftedAlternate", "\x1b[97:65;2u", {Rune('A')}},
         Case{"CsiUEnter", "\x1b[13u", {K{KeyEnter, ModNone, 13}}},
         Case{"CsiUUnicode", "\x1b[233;3u", {Rune(U'é', ModAlt)}},
+        // Shift+Tab in either form is Backtab, like "ESC [ Z"; other modifiers stay.
+        Case{"CsiUShiftTab", "\x1b[9;2u", {Named(KeyBacktab)}},
+        Case{"ModifyOtherKeysShiftTab", "\x1b[27;2;9~", {Named(KeyBacktab)}},
+        Case{"CsiUAltShiftTab", "\x1b[9;4u", {Named(KeyBacktab, ModAlt)}},
+        Case{"ModifyOtherKeysCtrlShiftTab", "\x1b[27;6;9~", {Named(KeyBacktab, ModCtrl)}},
+        Case{"CsiUTab", "\x1b[9u", {K{KeyTab, ModNone, 9}}},
+        Case{"CsiUAltTab", "\x1b[9;3u", {K{KeyTab, ModAlt, 9}}},
         // Terminal strings are dropped whole, up to ST or BEL.
         Case{"OscColourReply", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\x", {Rune('x')}},
         Case{"OscBel", "\x1b]0;title\ax", {Rune('x')}},

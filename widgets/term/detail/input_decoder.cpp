@@ -173,6 +173,10 @@ std::optional<Key> ModifiedCharKey(long code, KeyMod mod) {
     const long control = code == ' ' ? 0 : (code & 0x1F);
     return CharKey(control, static_cast<KeyMod>(mod & ~(ModCtrl | ModShift)));
   }
+  // Shift+Tab is Backtab, as the plain "ESC [ Z" says, so layouts move back.
+  if ((mod & ModShift) != 0 && code == KeyTab) {
+    return Named(KeyBacktab, static_cast<KeyMod>(mod & ~ModShift));
+  }
   if ((mod & ModShift) != 0 && letter) {
     return CharKey(code >= 'a' ? code - 'a' + 'A' : code, static_cast<KeyMod>(mod & ~ModShift));
   }
