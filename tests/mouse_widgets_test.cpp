@@ -167,13 +167,13 @@ TEST(MouseWidgets, DialogOverAListTakesTheClicks) {
   dialog->Open();
   mouse.Send(0, 0, MouseAction::Press);  // draws the box
   const std::vector<std::string> rows = mouse.screen.Dump();
-  std::int64_t row = 0;
+  std::size_t line = 0;
   std::size_t col = std::string::npos;
-  for (; row < 12 && col == std::string::npos; ++row) col = rows[row].find("[ No ]");
+  for (; line < rows.size() && col == std::string::npos; ++line) col = rows[line].find("[ No ]");
   ASSERT_NE(col, std::string::npos);
-  --row;
-  const auto noX = static_cast<std::int64_t>(unicode::TextWidth(rows[row].substr(0, col))) + 2;
-  mouse.Click(1, 4);  // on the list, under the box's grip
+  const auto row = static_cast<std::int64_t>(--line);
+  const auto noX = static_cast<std::int64_t>(unicode::TextWidth(rows[line].substr(0, col))) + 2;
+  mouse.Click(1, 4);  // on the list, outside the box
   EXPECT_EQ(list->Cursor(), 0);
   mouse.Send(noX, row, MouseAction::Press);
   mouse.Send(noX - 8, row, MouseAction::Release);  // released on "Yes": nothing
