@@ -32,7 +32,7 @@ struct Sample {
     app = tree->AddNode(widgets, "app.h");
     mainCpp = tree->AddNode(src, "main.cpp");
     docs = tree->AddNode("docs");
-    tree->AddNode(docs, "spec.md");
+    tree->AddNode(docs, "guide.md");
   }
   void Press(KeyCode k) {
     KeyEvent ev = Key(k);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "widgets/term/detail/color_match.h"
+#include "widgets/term/detail/terminfo_acs.h"
 #include "widgets/term/unicode.h"
 #include "widgets/term/utf8_codec.h"
 
@@ -41,31 +42,9 @@ bool FlagLetters(std::string_view cluster, wchar_t& first, wchar_t& second) {
 // The line-drawing character that stands for a box-drawing character
 // U+2500..U+257F (light, heavy, double, dashed and rounded alike), or nullptr.
 const cchar_t* LineDrawing(char32_t ch) {
-  // The letters are the VT100 line-drawing codes that name WACS_HLINE ('q'),
-  // WACS_VLINE ('x'), the corners ('l', 'k', 'm', 'j'), the tees ('t', 'u',
-  // 'w', 'v') and WACS_PLUS ('n').
-  struct Range {
-    char32_t from, to;
-    char acs;
-  };
-  static constexpr Range kRanges[] = {
-      {0x2500, 0x2501, 'q'}, {0x2502, 0x2503, 'x'}, {0x2504, 0x2505, 'q'}, {0x2506, 0x2507, 'x'},
-      {0x2508, 0x2509, 'q'}, {0x250A, 0x250B, 'x'}, {0x250C, 0x250F, 'l'}, {0x2510, 0x2513, 'k'},
-      {0x2514, 0x2517, 'm'}, {0x2518, 0x251B, 'j'}, {0x251C, 0x2523, 't'}, {0x2524, 0x252B, 'u'},
-      {0x252C, 0x2533, 'w'}, {0x2534, 0x253B, 'v'}, {0x253C, 0x254B, 'n'}, {0x254C, 0x254D, 'q'},
-      {0x254E, 0x254F, 'x'}, {0x2550, 0x2550, 'q'}, {0x2551, 0x2551, 'x'}, {0x2552, 0x2554, 'l'},
-      {0x2555, 0x2557, 'k'}, {0x2558, 0x255A, 'm'}, {0x255B, 0x255D, 'j'}, {0x255E, 0x2560, 't'},
-      {0x2561, 0x2563, 'u'}, {0x2564, 0x2566, 'w'}, {0x2567, 0x2569, 'v'}, {0x256A, 0x256C, 'n'},
-      {0x256D, 0x256D, 'l'}, {0x256E, 0x256E, 'k'}, {0x256F, 0x256F, 'j'}, {0x2570, 0x2570, 'm'},
-      {0x2574, 0x2574, 'q'}, {0x2575, 0x2575, 'x'}, {0x2576, 0x2576, 'q'}, {0x2577, 0x2577, 'x'},
-      {0x2578, 0x2578, 'q'}, {0x2579, 0x2579, 'x'}, {0x257A, 0x257A, 'q'}, {0x257B, 0x257B, 'x'},
-      {0x257C, 0x257C, 'q'}, {0x257D, 0x257D, 'x'}, {0x257E, 0x257E, 'q'}, {0x257F, 0x257F, 'x'},
-  };
-  for (const auto& r : kRanges) {
-    // An address into the table ncurses fills at newterm.
-    if (ch >= r.from && ch <= r.to) return NCURSES_WACS(r.acs);
-  }
-  return nullptr;
+  // An address into the table ncurses fills at newterm.
+  const char letter = AcsLetter(ch);
+  return letter != 0 ? NCURSES_WACS(letter) : nullptr;
 }
 
 }  // namespace
